@@ -1,0 +1,109 @@
+#include "qt_runtime.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <chrono>
+
+QtRuntime::QtRuntime()
+{
+    Randomize();
+    // Quitting from outside (the session ends, a signal) must stop any work
+    // the game is doing between two event-processing calls, too.
+    if (QCoreApplication::instance()) {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         [this] { m_ending = true; });
+    }
+}
+
+QString QtRuntime::displayText(const std::u16string& text)
+{
+    QString shown = QString::fromStdU16String(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+int QtRuntime::MsgBox(const std::u16string& prompt, int buttons, const std::u16string& title)
+{
+    throwIfEnding();
+    QMessageBox box(m_window);
+    box.setWindowTitle(QString::fromStdU16String(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(displayText(prompt));
+    box.setIcon((buttons & 0x70) == Box::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon);
+    int answer = Box::Ok;
+    if ((buttons & 7) == Box::RetryCancel) {
+        QPushButton* retry = box.addButton(QMessageBox::Retry);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(retry);
+        box.setEscapeButton(cancel);
+        box.exec();
+        answer = box.clickedButton() == retry ? Box::Retry : Box::Cancel;
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        box.exec();
+    }
+    throwIfEnding();
+    return answer;
+}
+
+std::u16string QtRuntime::InputBox(const std::u16string& prompt, const std::u16string& title,
+                                   const std::u16string& defaultText)
+{
+    throwIfEnding();
+    QInputDialog dialog(m_window);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(QString::fromStdU16String(title));
+    dialog.setLabelText(displayText(prompt));
+    // The prompt is our text, never markup.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    dialog.setTextValue(QString::fromStdU16String(defaultText));
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    throwIfEnding();
+    return accepted ? dialog.textValue().toStdU16String() : std::u16string();
+}
+
+void QtRuntime::DoEvents()
+{
+    throwIfEnding();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    throwIfEnding();
+}
+
+float QtRuntime::Rnd()
+{
+    // splitmix64; the top 24 bits make a float in [0, 1) that never rounds up
+    // to 1.0, which a float uniform distribution can.
+    uint64_t z = (m_state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
+}
+
+void QtRuntime::Randomize()
+{
+    m_state = static_cast<uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+void QtRuntime::End()
+{
+    if (!m_ending) {
+        m_ending = true;
+        if (m_window) m_window->close();
+        QCoreApplication::exit(0);
+    }
+    throw ProgramEnd{};
+}
+
+void QtRuntime::throwIfEnding() const
+{
+    if (m_ending) throw ProgramEnd{};
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "runtime.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+
+// The game's runtime on Qt: QMessageBox and QInputDialog for the boxes,
+// QCoreApplication::processEvents for DoEvents, and a 24-bit generator for
+// Rnd.  Boxes are modal to the main window and show their texts as plain text.
+class QtRuntime : public Runtime {
+public:
+    QtRuntime();
+
+    // The window the boxes belong to and that End() closes; may be null.
+    void setMainWindow(QWidget* window) { m_window = window; }
+
+    int MsgBox(const std::u16string& prompt, int buttons, const std::u16string& title) override;
+    std::u16string InputBox(const std::u16string& prompt, const std::u16string& title,
+                            const std::u16string& defaultText) override;
+    void DoEvents() override;
+    float Rnd() override;
+    void Randomize() override;
+    [[noreturn]] void End() override;
+    bool Ending() const override { return m_ending; }
+
+    // Converts a carriage return, the game's line break, to Qt's.
+    static QString displayText(const std::u16string& text);
+
+private:
+    void throwIfEnding() const;
+
+    QPointer<QWidget> m_window;
+    uint64_t m_state = 0x853c49e6748fea9bULL;
+    bool m_ending = false;
+};

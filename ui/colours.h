@@ -1,0 +1,11 @@
+#pragma once
+
+#include "game_window.h"
+
+#include <QColor>
+#include <QPalette>
+
+// The colour a stored value paints with: an RGB value as it is, a system
+// colour reference resolved against the palette in force when painting, so
+// the game follows a light or a dark desktop theme.
+QColor resolveColour(ColourValue value, const QPalette& palette);

@@ -1,0 +1,257 @@
+#include "form1.h"
+
+#include "commands.h"
+#include "eye_icon.h"
+#include "key_codes.h"
+#include "letter_board.h"
+#include "qt_runtime.h"
+#include "word_box.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// Sizes and positions are given in twips: 15 twips make one device-independent
+// pixel, which Qt itself scales on a high-dpi screen.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+const char16_t* const kSampleWords[10] = {
+    u"Hier", u"koennen", u"Sie", u"Woerter", u"eingeben",
+    u"XXXXXXXXXXXXX", u"Viel", u"Spass", u"wuenscht", u"QZ",
+};
+
+QPushButton* makeButton(const QString& caption, int top, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(px(8880), px(top), px(1700), px(400));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+}  // namespace
+
+Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
+    : QWidget(parent), m_game{state, *this, rt}
+{
+    setWindowTitle(QStringLiteral("Kelmarinspiel"));
+    resize(px(11505), px(8505));
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(paintEyeIcon(32)));
+    icon.addPixmap(QPixmap::fromImage(paintEyeIcon(64)));
+    setWindowIcon(icon);
+
+    m_label1 = new QLabel(QStringLiteral("Kelmarinspiel"), this);
+    m_label1->setTextFormat(Qt::PlainText);
+    m_label1->setGeometry(px(120), px(-120), px(11295), px(855));
+    m_label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont titleFont;
+    // Comic Neue stands in where the system has no Comic Sans MS.
+    titleFont.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")});
+    titleFont.setPointSizeF(27.75);
+    titleFont.setWeight(QFont::Normal);
+    m_label1->setFont(titleFont);
+    QPalette titlePalette = m_label1->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    m_label1->setPalette(titlePalette);
+
+    m_board = new LetterBoard(this);
+    m_board->move(px(120), px(720));
+    connect(m_board, &LetterBoard::cellClicked, this,
+            [this](int cell) { runHandler([&] { T_Click(m_game, cell); }); });
+
+    for (int i = 1; i <= kMaxWords; ++i) {
+        auto* box = new WordBox(i, this);
+        box->setGeometry(px(8040), px(720 + (i - 1) * 240), px(3375), px(285));
+        box->setTextMargins(0, 0, 0, 0);
+        if (i <= 10) box->setText(QString::fromStdU16String(kSampleWords[i - 1]));
+        connect(box, &WordBox::gotFocus, this, &Form1::Wo_GotFocus);
+        box->installEventFilter(this);
+        m_wo[static_cast<size_t>(i - 1)] = box;
+    }
+
+    m_genStatus = new QLabel(this);
+    m_genStatus->setTextFormat(Qt::PlainText);
+    m_genStatus->setGeometry(px(8040), px(5640), px(3375), px(495));
+    m_genStatus->setAlignment(Qt::AlignCenter);
+    QPalette statusPalette = m_genStatus->palette();
+    statusPalette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    m_genStatus->setPalette(statusPalette);
+    m_genStatus->setText(QStringLiteral("Verstecke gerade Wort Nr. XX\nZum Abbrechen <ESC> drücken"));
+    m_genStatus->hide();
+
+    m_bVerstecken = makeButton(QStringLiteral("Wörter verstecken"), 6240, this);
+    m_bAufgeben = makeButton(QStringLiteral("Aufgeben"), 6720, this);
+    m_bHilfe = makeButton(QStringLiteral("Hilfe"), 7200, this);
+    for (QPushButton* button : {m_bVerstecken, m_bAufgeben, m_bHilfe}) button->installEventFilter(this);
+    connect(m_bVerstecken, &QPushButton::clicked, this,
+            [this] { runHandler([&] { B_Verstecken_Click(m_game); }); });
+    connect(m_bAufgeben, &QPushButton::clicked, this,
+            [this] { runHandler([&] { B_Aufgeben_Click(m_game); }); });
+    connect(m_bHilfe, &QPushButton::clicked, this,
+            [this] { runHandler([&] { B_Hilfe_Click(m_game); }); });
+
+    QWidget* previous = wo(1);
+    for (int i = 2; i <= kMaxWords; ++i) {
+        setTabOrder(previous, wo(i));
+        previous = wo(i);
+    }
+    setTabOrder(previous, m_bVerstecken);
+    setTabOrder(m_bVerstecken, m_bAufgeben);
+    setTabOrder(m_bAufgeben, m_bHilfe);
+
+    installEventFilter(this);
+    Form_Load();
+    wo(1)->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::showCentred()
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+}
+
+void Form1::runHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const ProgramEnd&) {
+        // The program is ending; the event loop finishes the job.
+    }
+}
+
+// ---- handlers ----
+
+void Form1::Form_Load()
+{
+    InitWordBoxes();
+}
+
+void Form1::InitWordBoxes()
+{
+    for (int i = 1; i <= kMaxWords; ++i) wo(i)->setMaxLength(kMaxWordLength);
+}
+
+void Form1::Form_KeyDown(int keyCode)
+{
+    m_game.state.LastKey = static_cast<char16_t>(keyCode);
+}
+
+void Form1::Wo_GotFocus(int index)
+{
+    selectWord(index, 0, wordMaxLength(index));
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every key reaches Form_KeyDown before the control with the focus, which
+    // still gets it.  A key a control ignores comes up to the window as well;
+    // storing the same code twice is harmless.
+    if (event->type() == QEvent::KeyPress) Form_KeyDown(virtualKeyCode(*static_cast<QKeyEvent*>(event)));
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    // Closing ends the program, also in the middle of a generation: the
+    // generator sees it at its next event-processing call and stops.
+    if (!m_game.rt.Ending()) runHandler([&] { m_game.rt.End(); });
+}
+
+// ---- GameWindow ----
+
+std::u16string Form1::wordText(int box) const
+{
+    return wo(box)->text().toStdU16String();
+}
+
+void Form1::setWordText(int box, const std::u16string& text)
+{
+    wo(box)->setText(QString::fromStdU16String(text));
+}
+
+int Form1::wordMaxLength(int box) const
+{
+    return wo(box)->maxLength();
+}
+
+void Form1::focusWord(int box)
+{
+    wo(box)->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::selectWord(int box, int start, int length)
+{
+    WordBox* w = wo(box);
+    const int size = static_cast<int>(w->text().size());
+    start = std::clamp(start, 0, size);
+    w->setSelection(start, std::clamp(length, 0, size - start));
+}
+
+ColourValue Form1::wordBack(int box) const
+{
+    return wo(box)->back();
+}
+
+void Form1::setWordBack(int box, ColourValue colour)
+{
+    wo(box)->setBack(colour);
+}
+
+ColourValue Form1::cellBack(int cell) const
+{
+    return m_board->back(cell);
+}
+
+void Form1::setCellBack(int cell, ColourValue colour)
+{
+    m_board->setBack(cell, colour);
+}
+
+char16_t Form1::cellCaption(int cell) const
+{
+    return m_board->caption(cell);
+}
+
+void Form1::setCellCaption(int cell, char16_t letter)
+{
+    m_board->setCaption(cell, letter);
+}
+
+bool Form1::cellVisible(int cell) const
+{
+    return m_board->isCellVisible(cell);
+}
+
+void Form1::setCellVisible(int cell, bool visible)
+{
+    m_board->setCellVisible(cell, visible);
+}
+
+void Form1::setStatusCaption(const std::u16string& caption)
+{
+    m_genStatus->setText(QtRuntime::displayText(caption));
+}
+
+void Form1::setStatusVisible(bool visible)
+{
+    m_genStatus->setVisible(visible);
+}
+
+void Form1::setHideButtonEnabled(bool enabled)
+{
+    m_bVerstecken->setEnabled(enabled);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "game_window.h"
+
+#include <QWidget>
+
+#include <array>
+
+// The 40 x 40 letter cells T(1)..T(1600), painted by one widget.  Cell k shows
+// board column CellColumn(k) and row CellRow(k); each cell is 17 px square on a
+// 16 px pitch, so neighbours share their border line.  The widget covers
+// columns and rows 1..32, the only ones that are ever shown; cells beyond keep
+// their state but are never painted.  It holds no rules: a click on a shown
+// cell is reported with its index.
+class LetterBoard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPitch = 16;
+    static constexpr int kCellSide = 17;
+    static constexpr int kPaintedCells = 32;
+
+    explicit LetterBoard(QWidget* parent = nullptr);
+
+    ColourValue back(int cell) const { return m_cells[idx(cell)].back; }
+    void setBack(int cell, ColourValue colour);
+    char16_t caption(int cell) const { return m_cells[idx(cell)].caption; }
+    void setCaption(int cell, char16_t letter);
+    bool isCellVisible(int cell) const { return m_cells[idx(cell)].visible; }
+    void setCellVisible(int cell, bool visible);
+
+    // The cell under a point of this widget, or 0 when none is shown there.
+    int cellAt(QPoint pos) const;
+    // The cell's rectangle in this widget's coordinates.
+    static QRect cellRect(int cell);
+
+signals:
+    void cellClicked(int cell);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct Cell {
+        ColourValue back = kWindowBackground;
+        char16_t caption = u'\0';
+        bool visible = false;
+    };
+    static size_t idx(int cell) { return static_cast<size_t>(cell - 1); }
+    void changed(int cell);
+
+    std::array<Cell, 1600> m_cells{};
+    int m_pressedCell = 0;
+};
