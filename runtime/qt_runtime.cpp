@@ -97,8 +97,12 @@ void QtRuntime::End()
 {
     if (!m_ending) {
         m_ending = true;
-        if (m_window) m_window->close();
-        QCoreApplication::exit(0);
+        // Closing the game's only window ends the event loop by itself; an
+        // explicit exit would also cut short any loop started afterwards.
+        if (m_window)
+            m_window->close();
+        else
+            QCoreApplication::exit(0);
     }
     throw ProgramEnd{};
 }

@@ -22,7 +22,7 @@ namespace {
 
 // Sizes and positions are given in twips: 15 twips make one device-independent
 // pixel, which Qt itself scales on a high-dpi screen.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) { return (twips >= 0 ? twips + 7 : twips - 7) / 15; }
 
 const char16_t* const kSampleWords[10] = {
     u"Hier", u"koennen", u"Sie", u"Woerter", u"eingeben",

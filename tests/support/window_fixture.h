@@ -1,0 +1,72 @@
+#pragma once
+
+#include "fake_runtime.h"
+#include "form1.h"
+#include "game_state.h"
+#include "letter_board.h"
+#include "word_box.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The real window on the offscreen platform, with the fake runtime answering
+// every box.  The window is shown and active, so focus behaves as on a desktop.
+class WindowTest : public ::testing::Test {
+protected:
+    GameState state;
+    FakeRuntime rt;
+    std::unique_ptr<Form1> form;
+
+    void SetUp() override
+    {
+        form = std::make_unique<Form1>(state, rt);
+        form->showCentred();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Types text into box i as a player would: focus, replace the selection.
+    void typeInto(int box, const QString& text)
+    {
+        WordBox* w = form->wo(box);
+        w->setFocus(Qt::TabFocusReason);
+        w->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(w, Qt::Key_Delete);
+            return;
+        }
+        // keyClicks aborts on non-ASCII letters, so send one event per character.
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+
+    void setWords(std::initializer_list<QString> words)
+    {
+        int i = 1;
+        for (const QString& w : words) form->wo(i++)->setText(w);
+        for (; i <= 20; ++i) form->wo(i)->clear();
+    }
+
+    // The centre of a cell, in the window's coordinates.
+    QPoint cellCentre(int cell) const
+    {
+        return form->board()->mapTo(form.get(), LetterBoard::cellRect(cell).center());
+    }
+
+    // Clicks on the window where the cell is; the board must find it.
+    void clickCell(int cell)
+    {
+        QWidget* target = form->childAt(cellCentre(cell));
+        ASSERT_EQ(target, form->board());
+        QTest::mouseClick(target, Qt::LeftButton, {}, form->board()->mapFrom(form.get(), cellCentre(cell)));
+    }
+
+    void clickButton(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+};
