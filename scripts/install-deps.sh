@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-comic-neue fonts-dejavu-core
   xvfb xauth
+  libbenchmark-dev hyperfine time valgrind
+  desktop-file-utils appstream
 )
 
 missing=()
