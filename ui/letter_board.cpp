@@ -3,9 +3,13 @@
 #include "colours.h"
 #include "game_state.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVarLengthArray>
+
+#include <utility>
 
 LetterBoard::LetterBoard(QWidget* parent) : QWidget(parent)
 {
@@ -23,7 +27,18 @@ QRect LetterBoard::cellRect(int cell)
 
 void LetterBoard::changed(int cell)
 {
-    if (CellColumn(cell) <= kPaintedCells && CellRow(cell) <= kPaintedCells) update(cellRect(cell));
+    if (CellColumn(cell) > kPaintedCells || CellRow(cell) > kPaintedCells) return;
+    // A click changes one cell, a new puzzle all of them.  Marking a thousand
+    // cells one by one makes the toolkit merge a thousand rectangles into its
+    // dirty region, one at a time, which took longer than painting them; so
+    // past a handful the whole board is marked, once, until it is painted.
+    if (m_wholeBoardDirty) return;
+    if (++m_cellsDirty <= kSeparateUpdates) {
+        update(cellRect(cell));
+        return;
+    }
+    m_wholeBoardDirty = true;
+    update();
 }
 
 void LetterBoard::setBack(int cell, ColourValue colour)
@@ -68,32 +83,99 @@ int LetterBoard::cellAt(QPoint pos) const
 
 void LetterBoard::paintEvent(QPaintEvent* event)
 {
+    // Whatever was marked is painted now (a hidden board is painted whole
+    // when it is shown again).
+    m_cellsDirty = 0;
+    m_wholeBoardDirty = false;
+
     QPainter painter(this);
     const QRect dirty = event->rect();
     const QPalette& pal = palette();
-    const QColor border = pal.color(QPalette::WindowText);
-    const QColor text = pal.color(QPalette::Text);
     painter.setFont(font());
+    if (font() != m_letterFont || logicalDpiY() != m_letterDpi) {
+        m_letters.clear();
+        m_letterFont = font();
+        m_letterDpi = logicalDpiY();
+    }
 
+    // Backgrounds first, then the borders, then the letters.  Neighbours
+    // share their border line and a background covers only its own cell's
+    // border, so painting pass by pass gives the same picture as painting
+    // cell by cell (only a letter too big for its cell now keeps the edge
+    // that the next cell's background used to cut off).  But a border drawn
+    // as a rectangle cost more than the rest of its cell, and a letter laid
+    // out cell by cell more than that: now the borders of a run of shown
+    // cells are one line, and each letter is laid out once.
     const int firstColumn = std::max(1, dirty.left() / kPitch);
     const int lastColumn = std::min(kPaintedCells, dirty.right() / kPitch + 1);
     const int firstRow = std::max(1, dirty.top() / kPitch);
     const int lastRow = std::min(kPaintedCells, dirty.bottom() / kPitch + 1);
+    // shown[column][row] for the cells painted now; a frame of false around.
+    bool shown[kPaintedCells + 2][kPaintedCells + 2] = {};
+    QVarLengthArray<std::pair<QPoint, char16_t>, kPaintedCells * kPaintedCells> letters;
     for (int column = firstColumn; column <= lastColumn; ++column) {
         for (int row = firstRow; row <= lastRow; ++row) {
             const int cell = CellIndex(column, row);
             const Cell& c = m_cells[idx(cell)];
             if (!c.visible) continue;
+            shown[column][row] = true;
             const QRect r = cellRect(cell);
             painter.fillRect(r, resolveColour(c.back, pal));
-            painter.setPen(border);
-            painter.drawRect(r.adjusted(0, 0, -1, -1));
-            if (c.caption != u'\0' && c.caption != u' ') {
-                painter.setPen(text);
-                painter.drawText(r, Qt::AlignCenter, QString(QChar(c.caption)));
-            }
+            if (c.caption != u'\0' && c.caption != u' ') letters.append({r.topLeft(), c.caption});
         }
     }
+
+    // Line k runs along the top of row (or column) k + 1 and the bottom of
+    // row k; it passes a cell position where either of the two is shown.
+    const QColor border = pal.color(QPalette::WindowText);
+    for (int line = firstRow - 1; line <= lastRow; ++line) {
+        for (int column = firstColumn; column <= lastColumn;) {
+            if (!shown[column][line] && !shown[column][line + 1]) {
+                ++column;
+                continue;
+            }
+            const int from = column;
+            while (column <= lastColumn && (shown[column][line] || shown[column][line + 1])) ++column;
+            painter.fillRect(QRect((from - 1) * kPitch, line * kPitch, (column - from) * kPitch + 1, 1), border);
+        }
+    }
+    for (int line = firstColumn - 1; line <= lastColumn; ++line) {
+        for (int row = firstRow; row <= lastRow;) {
+            if (!shown[line][row] && !shown[line + 1][row]) {
+                ++row;
+                continue;
+            }
+            const int from = row;
+            while (row <= lastRow && (shown[line][row] || shown[line + 1][row])) ++row;
+            painter.fillRect(QRect(line * kPitch, (from - 1) * kPitch, 1, (row - from) * kPitch + 1), border);
+        }
+    }
+
+    painter.setPen(pal.color(QPalette::Text));
+    for (const auto& [topLeft, caption] : letters) {
+        const Letter& letter = laidOut(painter, caption);
+        painter.drawStaticText(QPointF(topLeft) + letter.offset, letter.text);
+    }
+}
+
+const LetterBoard::Letter& LetterBoard::laidOut(QPainter& painter, char16_t caption)
+{
+    auto it = m_letters.find(caption);
+    if (it == m_letters.end()) {
+        const QString text(QChar{caption});
+        Letter letter;
+        letter.text.setText(text);
+        letter.text.setTextFormat(Qt::PlainText);
+        letter.text.prepare(QTransform(), painter.font());
+        // Where a letter centred in the cell starts, the same place as
+        // drawText(cell, Qt::AlignCenter, ...) puts it: the line box centred
+        // in height, the advance (not the ink) centred in width.
+        const QRectF box = painter.boundingRect(QRectF(0, 0, kCellSide, kCellSide), Qt::AlignCenter, text);
+        const qreal advance = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
+        letter.offset = QPointF((kCellSide - advance) / 2, box.top());
+        it = m_letters.insert(caption, letter);
+    }
+    return *it;
 }
 
 void LetterBoard::mousePressEvent(QMouseEvent* event)

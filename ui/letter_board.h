@@ -2,9 +2,15 @@
 
 #include "game_window.h"
 
+#include <QFont>
+#include <QHash>
+#include <QPointF>
+#include <QStaticText>
 #include <QWidget>
 
 #include <array>
+
+class QPainter;
 
 // The 40 x 40 letter cells T(1)..T(1600), painted by one widget.  Cell k shows
 // board column CellColumn(k) and row CellRow(k); each cell is 17 px square on a
@@ -47,9 +53,25 @@ private:
         char16_t caption = u'\0';
         bool visible = false;
     };
+    // A letter as painted in a cell: laid out once for the board's font, and
+    // where it starts relative to the cell's top left corner.
+    struct Letter {
+        QStaticText text;
+        QPointF offset;
+    };
     static size_t idx(int cell) { return static_cast<size_t>(cell - 1); }
     void changed(int cell);
+    const Letter& laidOut(QPainter& painter, char16_t caption);
+
+    // Cells changed one by one since the last paint stay their own dirty
+    // rectangles up to this many; beyond it the whole board is marked once.
+    static constexpr int kSeparateUpdates = 32;
 
     std::array<Cell, 1600> m_cells{};
     int m_pressedCell = 0;
+    int m_cellsDirty = 0;            // cells marked on their own since the last paint
+    bool m_wholeBoardDirty = false;  // the whole board is marked since the last paint
+    QHash<char16_t, Letter> m_letters;  // laid out for m_letterFont at m_letterDpi
+    QFont m_letterFont;
+    int m_letterDpi = 0;
 };

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and prints one table: start-up and memory against a
+# bare Qt window, the board refresh, the generator alone and in the window,
+# the Escape latency, then the generator's cost by size and where its time
+# goes.  Every figure is a median; the two sides of every ratio run in turn.
+#
+#   ./bench.sh
+#
+# Everything runs on a private virtual X server (xvfb-run), also on a
+# desktop, so that figures from different machines compare.  The raw output
+# of every program is kept in build/bench/results/.  Nothing here is a test:
+# no figure ever fails the command.
+#
+# KELMARIN_BUILD_DIR=path builds and runs from another build folder
+# (configured on first use) instead of ./build.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+build=${KELMARIN_BUILD_DIR:-build}
+xvfb_screen="-screen 0 1280x1024x24 -nolisten tcp"
+
+if [ -z "${KELMARIN_BENCH_ON_XVFB:-}" ]; then
+  # Set-up and build talk on standard error; standard output is the report.
+  {
+    scripts/install-deps.sh
+    if [ "$build" = build ]; then
+      scripts/configure.sh
+    elif [ ! -f "$build/CMakeCache.txt" ]; then
+      cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$build" --target bench_startup bench_first_frame_game bench_first_frame_floor \
+      bench_window bench_model
+  } >&2
+  KELMARIN_BENCH_ON_XVFB=1 KELMARIN_BUILD_DIR="$build" \
+    exec xvfb-run -a -s "$xvfb_screen" "$0" "$@"
+fi
+
+bin="$build/bench"
+results="$bin/results"
+mkdir -p "$results"
+rm -f "$results"/*.txt "$results"/callgrind.*
+# Qt wants a runtime folder; a private one where the session has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
+
+note() { printf '%s\n' "$*" >&2; }
+
+# A program that fails leaves its rows out of the table and says why in its log.
+run() {
+  local log=$1
+  shift
+  "$@" >"$results/$log" 2>&1 || note "  failed: $* (see $results/$log)"
+}
+
+note "start-up and memory: 31 pairs of runs, game and floor in turn ..."
+run startup.txt "$bin/bench_startup" --runs=31 --warmup=3
+
+note "board refresh, generation in the window, Escape latency ..."
+run window.txt "$bin/bench_window" --rounds=41
+
+note "generation, model only, and the scaling table (Google Benchmark, 5 interleaved repetitions) ..."
+run model.txt "$bin/bench_model" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time=0.05 --benchmark_report_aggregates_only=true --table
+
+note "where the model's time goes (callgrind) ..."
+for profile in sample:3000 long:300; do
+  workload=${profile%%:*}
+  run "callgrind-$workload.txt" valgrind --quiet --tool=callgrind \
+    --callgrind-out-file="$results/callgrind.$workload" \
+    "$bin/bench_model" --profile="$workload" --puzzles="${profile#*:}"
+done
+
+# ---- the report ----
+
+machine() {
+  local cpu
+  cpu=$(sed -n 's/^model name[[:space:]]*: //p;T;q' /proc/cpuinfo)
+  printf '%s cores (%s), load average %s at the start\n' "$(nproc)" "${cpu:-unknown CPU}" \
+    "$(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+echo
+echo "Kelmarin benchmarks, $(date '+%Y-%m-%d %H:%M'), $(machine)"
+echo "Display: a private Xvfb server, Qt's xcb platform; build: $(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")."
+echo
+echo "| Figure | Measured (medians) | Target | Result |"
+echo "|---|---|---|---|"
+rows=$(sed -n 's/^ROW|//p' "$results/startup.txt" "$results/window.txt" "$results/model.txt")
+for figure in "Start-up" "Memory" "Board refresh" "Generation, model only" "Generation in the window" \
+  "Escape latency"; do
+  printf '%s\n' "$rows" |
+    awk -F'|' -v figure="$figure" 'index($1, figure) == 1 { printf "| %s | %s | %s | %s |\n", $1, $2, $3, $4 }'
+done
+
+echo
+echo "Generator, model only, by size: time per puzzle, event polls per puzzle, share of"
+echo "generations that succeed (words of 2 to 11 letters, the first n of one list)."
+echo
+sed -n 's/^SCALE|//p' "$results/model.txt"
+
+echo
+echo "Where the model's time goes (callgrind, instructions, own cost of each function):"
+for workload in sample long; do
+  out="$results/callgrind.$workload"
+  [ -f "$out" ] || continue
+  callgrind_annotate "$out" >"$out.txt" 2>/dev/null || continue
+  echo
+  sed -n '1p' "$results/callgrind-$workload.txt"
+  total=$(sed -n 's/^ *\([0-9,]*\) .*PROGRAM TOTALS.*/\1/p' "$out.txt" | tr -d ,)
+  puzzles=$(sed -n 's/^[^:]*: \([0-9]*\) puzzles.*/\1/p' "$results/callgrind-$workload.txt")
+  if [ -n "$total" ] && [ -n "$puzzles" ] && [ "$puzzles" -gt 0 ]; then
+    echo "  $((total / puzzles)) instructions per puzzle, of which:"
+  fi
+  # The eight functions with the largest own cost, without the folders.
+  awk '/file:function/ { table = 1; skip = 1; next }
+       table && skip { skip = 0; next }
+       table && NF && shown < 8 { print; ++shown }' "$out.txt" |
+    sed -E 's/ \[[^]]*\]$//; s#[^ ]*/(model|runtime|bench|ui)/#\1/#; s#^ *#  #'
+  # The lines of the generator that cost most, counting what they call.
+  echo "  hottest lines of model/generator.cpp (with the calls made there):"
+  callgrind_annotate --auto=yes --show-percs=no "$out" 2>/dev/null |
+    awk -v total="$total" '
+      /Auto-annotated source: .*model\/generator\.cpp/ { inside = 1; next }
+      /Auto-annotated source:/ { inside = 0 }
+      inside && /^ *[0-9][0-9,]* +=>/ { v = $1; gsub(",", "", v); cost[here] += v; next }
+      inside && /^ *[0-9][0-9,]* / {
+        v = $1; gsub(",", "", v); here = $0; sub(/^ *[0-9,]+ +/, "", here); cost[here] += v; next
+      }
+      END { for (line in cost) printf "%5.1f%%  %s\n", 100 * cost[line] / total, line }' |
+    sort -rn | sed -n '1,6s/^/    /p'
+done
