@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "board_accessibility.h"
 #include "commands.h"
 #include "eye_icon.h"
 #include "key_codes.h"
@@ -29,9 +30,11 @@ const char16_t* const kSampleWords[10] = {
     u"XXXXXXXXXXXXX", u"Viel", u"Spass", u"wuenscht", u"QZ",
 };
 
-QPushButton* makeButton(const QString& caption, int top, QWidget* parent)
+QPushButton* makeButton(const QString& caption, const QString& description, int top, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
+    // The caption is the button's accessible name; the description says what it does.
+    button->setAccessibleDescription(description);
     button->setGeometry(px(8880), px(top), px(1700), px(400));
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -43,6 +46,9 @@ QPushButton* makeButton(const QString& caption, int top, QWidget* parent)
 Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     : QWidget(parent), m_game{state, *this, rt}
 {
+    // Before the board exists, so that a screen reader never sees it as one
+    // opaque widget.
+    installBoardAccessibility();
     setWindowTitle(QStringLiteral("Kelmarinspiel"));
     resize(px(11505), px(8505));
     QIcon icon;
@@ -66,6 +72,9 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
 
     m_board = new LetterBoard(this);
     m_board->move(px(120), px(720));
+    m_board->setAccessibleName(QStringLiteral("Buchstabenfeld"));
+    m_board->setAccessibleDescription(
+        QStringLiteral("Die Buchstaben, in denen die Wörter versteckt sind. Ein markierter Buchstabe ist grün."));
     connect(m_board, &LetterBoard::cellClicked, this,
             [this](int cell) { runHandler([&] { T_Click(m_game, cell); }); });
 
@@ -73,6 +82,7 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
         auto* box = new WordBox(i, this);
         box->setGeometry(px(8040), px(720 + (i - 1) * 240), px(3375), px(285));
         box->setTextMargins(0, 0, 0, 0);
+        box->setAccessibleName(QStringLiteral("Wort %1").arg(i));
         if (i <= 10) box->setText(QString::fromStdU16String(kSampleWords[i - 1]));
         connect(box, &WordBox::gotFocus, this, &Form1::Wo_GotFocus);
         box->installEventFilter(this);
@@ -89,9 +99,10 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     m_genStatus->setText(QStringLiteral("Verstecke gerade Wort Nr. XX\nZum Abbrechen <ESC> drücken"));
     m_genStatus->hide();
 
-    m_bVerstecken = makeButton(QStringLiteral("Wörter verstecken"), 6240, this);
-    m_bAufgeben = makeButton(QStringLiteral("Aufgeben"), 6720, this);
-    m_bHilfe = makeButton(QStringLiteral("Hilfe"), 7200, this);
+    m_bVerstecken = makeButton(QStringLiteral("Wörter verstecken"),
+                               QStringLiteral("Versteckt die Wörter in einem neuen Buchstabenfeld"), 6240, this);
+    m_bAufgeben = makeButton(QStringLiteral("Aufgeben"), QStringLiteral("Beendet das Spiel"), 6720, this);
+    m_bHilfe = makeButton(QStringLiteral("Hilfe"), QStringLiteral("Zeigt eine Kurzanleitung"), 7200, this);
     for (QPushButton* button : {m_bVerstecken, m_bAufgeben, m_bHilfe}) button->installEventFilter(this);
     connect(m_bVerstecken, &QPushButton::clicked, this,
             [this] { runHandler([&] { B_Verstecken_Click(m_game); }); });
@@ -209,6 +220,8 @@ ColourValue Form1::wordBack(int box) const
 void Form1::setWordBack(int box, ColourValue colour)
 {
     wo(box)->setBack(colour);
+    // A green box is a found word; a screen reader cannot see the colour.
+    wo(box)->setAccessibleDescription(colour == kGreen ? QStringLiteral("gefunden") : QString());
 }
 
 ColourValue Form1::cellBack(int cell) const

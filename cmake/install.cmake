@@ -1,0 +1,129 @@
+# Kelmarin as a desktop application: what `cmake --install` puts where, the
+# Debian package CPack builds from it, and the checks that the desktop files
+# and the package are sound.
+include(GNUInstallDirs)
+
+set(KELMARIN_APP_ID de.kelmarin.Kelmarin)
+set(KELMARIN_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${PROJECT_BINARY_DIR}/tools)
+
+# The PNG icons are painted by the same code as the window icon, so the menu
+# and the title bar show the same eye.  The SVG is drawn to match.
+set(KELMARIN_ICON_SIZES 32 48 64 128)
+set(icon_arguments)
+set(icon_files)
+set(icon_folders)
+foreach(size IN LISTS KELMARIN_ICON_SIZES)
+  set(folder ${PROJECT_BINARY_DIR}/data/icons/${size}x${size})
+  list(APPEND icon_folders ${folder})
+  list(APPEND icon_files ${folder}/${KELMARIN_APP_ID}.png)
+  list(APPEND icon_arguments ${size} ${folder}/${KELMARIN_APP_ID}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${icon_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folders}
+  COMMAND eye_icon_png ${icon_arguments}
+  DEPENDS eye_icon_png
+  COMMENT "Painting the eye icon for the icon theme"
+  VERBATIM)
+add_custom_target(kelmarin_icons ALL DEPENDS ${icon_files})
+
+install(TARGETS kelmarin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${KELMARIN_DATA_DIR}/${KELMARIN_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${KELMARIN_DATA_DIR}/${KELMARIN_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${KELMARIN_DATA_DIR}/icons/${KELMARIN_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size IN LISTS KELMARIN_ICON_SIZES)
+  install(FILES ${PROJECT_BINARY_DIR}/data/icons/${size}x${size}/${KELMARIN_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# ---- The Debian package ----
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelmarin)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Kelmarin-Team")
+set(CPACK_PACKAGE_CONTACT "Kelmarin-Team")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "word-search puzzles from your own words")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kelmarin hides up to twenty words that you type in a field of letters\n\
+of a size you choose, and you find them again by clicking their letters.\n\
+Everything the player sees is in German.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kelmarin-Team")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The title font; without it Qt falls back to the default sans-serif font.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-comic-neue")
+# On a Wayland desktop the game runs through XWayland unless Qt's Wayland
+# plugin is there.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
+# dpkg-shlibdeps (package dpkg-dev) reads the libraries the game really links
+# and the versions it needs.  Without it the list is written out by hand:
+# libqt6gui6 also carries the X11 (xcb) platform plugin.
+find_program(KELMARIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(KELMARIN_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6 (>= 12), libgcc-s1, libc6 (>= 2.34)")
+endif()
+include(CPack)
+
+# ---- Checks ----
+if(BUILD_TESTING)
+  # A check whose tool is missing fails and says how to get the tool, rather
+  # than passing without having looked.
+  function(kelmarin_tool_test name program)
+    find_program(KELMARIN_${name}_TOOL ${program})
+    if(KELMARIN_${name}_TOOL)
+      add_test(NAME ${name} COMMAND ${KELMARIN_${name}_TOOL} ${ARGN})
+    else()
+      add_test(NAME ${name}
+               COMMAND sh -c "echo '${program} is missing: run scripts/install-deps.sh' >&2; exit 1")
+    endif()
+  endfunction()
+
+  kelmarin_tool_test(desktop_file_valid desktop-file-validate
+                     ${KELMARIN_DATA_DIR}/${KELMARIN_APP_ID}.desktop)
+  # desktop-file-validate exits 0 on hints and warnings; we want none either.
+  set_tests_properties(desktop_file_valid PROPERTIES FAIL_REGULAR_EXPRESSION "error|warning|hint")
+
+  kelmarin_tool_test(metainfo_valid appstreamcli validate --no-net --strict
+                     ${KELMARIN_DATA_DIR}/${KELMARIN_APP_ID}.metainfo.xml)
+
+  # The installed tree as a software centre reads it: the metainfo file finds
+  # the .desktop file it names.
+  if(KELMARIN_metainfo_valid_TOOL)
+    set(tree ${PROJECT_BINARY_DIR}/install-check)
+    add_test(NAME installed_tree_valid
+             COMMAND sh -c "rm -rf '${tree}' && '${CMAKE_COMMAND}' --install '${PROJECT_BINARY_DIR}' --prefix '${tree}' >/dev/null && '${KELMARIN_metainfo_valid_TOOL}' validate-tree --no-net --strict '${tree}'")
+  endif()
+
+  # Builds the .deb from this build folder and checks its files and its
+  # dependencies, without installing anything.
+  add_test(NAME deb_package_contents
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/package.sh --check ${PROJECT_BINARY_DIR})
+  set_tests_properties(deb_package_contents PROPERTIES TIMEOUT 300 RESOURCE_LOCK kelmarin_package)
+
+  # The whole round trip installs the package on this machine and removes it
+  # again, so it is registered only where that is wanted: in CI (CI=true while
+  # configuring) or with -DKELMARIN_PACKAGE_ROUND_TRIP=ON.  It needs root.
+  if("$ENV{CI}" STREQUAL "true")
+    set(round_trip_default ON)
+  else()
+    set(round_trip_default OFF)
+  endif()
+  option(KELMARIN_PACKAGE_ROUND_TRIP "Test installing, starting and removing the .deb on this machine"
+         ${round_trip_default})
+  if(KELMARIN_PACKAGE_ROUND_TRIP)
+    add_test(NAME deb_package_round_trip
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/package.sh --prebuilt ${PROJECT_BINARY_DIR})
+    set_tests_properties(deb_package_round_trip PROPERTIES TIMEOUT 600 RESOURCE_LOCK kelmarin_package)
+  endif()
+endif()

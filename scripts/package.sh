@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# Builds Kelmarin's Debian package with CPack and takes it once round the
+# package manager: install, start the installed game on a virtual X server,
+# give up through its own button, remove, and check nothing is left behind.
+#
+#   scripts/package.sh [BUILD_DIR]           round trip on this machine
+#   scripts/package.sh --chroot [BUILD_DIR]  round trip in a clean Debian 12
+#                                            root, which shows that the
+#                                            package's dependencies suffice
+#   scripts/package.sh --check [BUILD_DIR]   only build the .deb and check its
+#                                            files and dependencies
+#
+# --prebuilt (before BUILD_DIR) takes the build folder as it is, without
+# configuring or building; the checks run by ctest use it, and --check implies it.
+#
+# The round trips need root (or sudo).  BUILD_DIR defaults to ./build,
+# configured here if it is not yet; the package ends up in BUILD_DIR/package/.
+# --chroot builds the clean root once with debootstrap (a few minutes) into
+# BUILD_DIR/debian12-base and runs each trip in a fresh copy of it.
+set -euo pipefail
+
+say() { printf '== %s\n' "$*"; }
+fail() {
+  printf 'package.sh: %s\n' "$*" >&2
+  exit 1
+}
+
+mode=machine
+prebuilt=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --check) mode=check prebuilt=1 ;;
+    --chroot) mode=chroot ;;
+    --prebuilt) prebuilt=1 ;;
+    -*) fail "unknown option $1" ;;
+    *) break ;;
+  esac
+  shift
+done
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath -m "${1:-$root/build}")"
+app_id=de.kelmarin.Kelmarin
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+apt_get() { DEBIAN_FRONTEND=noninteractive $sudo apt-get "$@"; }
+need() {  # need COMMAND PACKAGE: installs PACKAGE when COMMAND is missing
+  command -v "$1" >/dev/null 2>&1 && return 0
+  [ "$mode" != check ] || fail "$1 is missing (package $2)"
+  say "installing $2"
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "$2" >/dev/null
+}
+
+# ---- Build the package ----
+if ((!prebuilt)); then
+  # With dpkg-shlibdeps the dependencies come from the libraries the game
+  # really links; configure after installing it so CMake finds it.
+  need dpkg-shlibdeps dpkg-dev
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  else
+    cmake "$build" >/dev/null
+  fi
+  cmake --build "$build"
+fi
+[ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build folder"
+
+say "building the package"
+rm -rf "$build/package"
+(cd "$build" && cpack -G DEB -B "$build/package" >/dev/null) || fail "cpack failed"
+debs=("$build"/package/kelmarin_*.deb)
+[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one kelmarin_*.deb in $build/package"
+deb="${debs[0]}"
+say "$(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
+
+# ---- Check what is in it ----
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = kelmarin ] || fail "package name is $(field Package)"
+[ "$(field Maintainer)" = Kelmarin-Team ] || fail "maintainer is $(field Maintainer)"
+depends="$(field Depends)"
+echo "Depends: $depends"
+depends_names="$(tr ',|' '\n\n' <<<"$depends" | awk 'NF {print $1}')"
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+  grep -qxF "$lib" <<<"$depends_names" || fail "Depends lacks $lib"
+done
+
+expected="$(sort <<EOF
+./usr/bin/kelmarin
+./usr/share/applications/$app_id.desktop
+./usr/share/icons/hicolor/128x128/apps/$app_id.png
+./usr/share/icons/hicolor/32x32/apps/$app_id.png
+./usr/share/icons/hicolor/48x48/apps/$app_id.png
+./usr/share/icons/hicolor/64x64/apps/$app_id.png
+./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/metainfo/$app_id.metainfo.xml
+EOF
+)"
+# Regular files only (the listing's first column starts with "-").
+actual="$(dpkg-deb -c "$deb" | awk '$1 ~ /^-/ {print $6}' | sort)"
+if [ "$actual" != "$expected" ]; then
+  diff <(echo "$expected") <(echo "$actual") >&2 || true
+  fail "the package holds other files than expected (< expected, > found)"
+fi
+say "package files and dependencies are as expected"
+[ "$mode" != check ] || exit 0
+
+# ---- Round trip through the package manager ----
+# The session runs on the virtual display: it waits for the window, presses
+# "Aufgeben", answers the message box from the keyboard, and expects the game
+# to end by itself with status 0.
+read -r -d '' session <<'SESSION' || true
+set -u
+QT_QPA_PLATFORM=xcb /usr/bin/kelmarin &
+pid=$!
+window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Kelmarinspiel$' | head -n1)"
+if [ -z "$window" ]; then
+  echo "no window Kelmarinspiel came up" >&2
+  kill "$pid" 2>/dev/null
+  exit 1
+fi
+xdotool getwindowgeometry "$window"
+# The middle of "Aufgeben", in the window's own pixels.
+xdotool mousemove --window "$window" 648 461 click 1
+box="$(timeout 15 xdotool search --sync --onlyvisible --name '^Na ja, macht ja nix!$' | head -n1)"
+if [ -z "$box" ]; then
+  echo "the give-up box did not come up" >&2
+  kill "$pid" 2>/dev/null
+  exit 1
+fi
+# Through the display's keyboard, as a player would: a key event sent to the
+# box itself would outlive the box, which closes on the key press.
+xdotool windowfocus "$box"
+sleep 0.2
+xdotool key Return
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the game did not end after giving up" >&2
+  kill "$pid"
+  exit 1
+fi
+wait "$pid"
+SESSION
+
+# How the trip reaches the system it installs into: this machine, or the
+# clean root through chroot.
+inside=()
+if [ "$mode" = chroot ]; then
+  need debootstrap debootstrap
+  base="$build/debian12-base"
+  if [ ! -f "$base/etc/debian_version" ]; then
+    say "building a clean Debian 12 root with debootstrap (once, a few minutes)"
+    rm -rf "$base"
+    $sudo debootstrap --variant=minbase bookworm "$base" >"$build/debootstrap.log" 2>&1 ||
+      fail "debootstrap failed, see $build/debootstrap.log"
+  fi
+  target="$build/debian12-root"
+  $sudo rm -rf "$target"
+  $sudo cp -a "$base" "$target"
+  $sudo mount -t proc proc "$target/proc"
+  inside=($sudo chroot "$target")
+  $sudo cp "$deb" "$target/tmp/kelmarin.deb"
+  deb_inside=/tmp/kelmarin.deb
+else
+  if dpkg-query -W -f='${Status}' kelmarin 2>/dev/null | grep -q 'install ok installed'; then
+    fail "kelmarin is installed already; remove it first (apt-get purge kelmarin), this script removes what it installs"
+  fi
+  need xvfb-run xvfb
+  need xauth xauth
+  need xdotool xdotool
+  inside=(${sudo:+"$sudo"})
+  deb_inside="$deb"
+fi
+run() { "${inside[@]}" env DEBIAN_FRONTEND=noninteractive "$@"; }
+
+installed=0
+cleanup() {
+  if ((installed)) && [ "$mode" = machine ]; then
+    say "removing kelmarin after a failure"
+    apt_get purge -y -qq kelmarin >/dev/null || true
+  fi
+  if [ "$mode" = chroot ]; then
+    $sudo umount "$target/proc" 2>/dev/null || true
+    $sudo rm -rf "$target"
+  fi
+}
+trap cleanup EXIT
+
+say "installing the package${inside:+ into the clean root}"
+if [ "$mode" = chroot ]; then
+  # Only what the package asks for, plus the virtual X server to start it on.
+  run apt-get update -qq
+  run apt-get install -y -qq --no-install-recommends "$deb_inside" xvfb xauth xdotool >/dev/null 2>&1 ||
+    fail "apt-get could not install the package into the clean root"
+else
+  run apt-get install -y -qq "$deb_inside" >/dev/null
+fi
+installed=1
+mapfile -t files < <(run dpkg -L kelmarin | while read -r f; do run test -f "$f" && echo "$f"; done)
+[ "$(run sh -c 'command -v kelmarin')" = /usr/bin/kelmarin ] || fail "kelmarin is not /usr/bin/kelmarin on PATH"
+if [ "$mode" = machine ]; then
+  desktop-file-validate "/usr/share/applications/$app_id.desktop" || fail "the installed .desktop file is not valid"
+fi
+say "installed ${#files[@]} files"
+
+say "starting the installed game under Xvfb"
+status=0
+run xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$session" || status=$?
+((status == 0)) || fail "the installed game did not come up and end cleanly (status $status)"
+say "the game came up, gave up and ended with status 0"
+
+say "removing the package"
+run apt-get purge -y -qq kelmarin >/dev/null 2>&1
+installed=0
+if run dpkg-query -W -f='${Status}' kelmarin 2>/dev/null | grep -q 'installed'; then
+  fail "kelmarin is still known to dpkg after purging"
+fi
+for f in "${files[@]}"; do
+  ! run test -e "$f" || fail "$f is left behind"
+done
+say "round trip done: built, installed, started, removed; nothing left behind"
