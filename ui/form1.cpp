@@ -9,6 +9,7 @@
 #include "word_box.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -120,6 +121,12 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     setTabOrder(m_bVerstecken, m_bAufgeben);
     setTabOrder(m_bAufgeben, m_bHilfe);
 
+    m_lastFrame.start();
+    m_frameDue.setSingleShot(true);
+    m_frameDue.setTimerType(Qt::PreciseTimer);
+    connect(&m_frameDue, &QTimer::timeout, this,
+            [this] { QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority); });
+
     installEventFilter(this);
     Form_Load();
     wo(1)->setFocus(Qt::OtherFocusReason);
@@ -171,7 +178,24 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     // still gets it.  A key a control ignores comes up to the window as well;
     // storing the same code twice is harmless.
     if (event->type() == QEvent::KeyPress) Form_KeyDown(virtualKeyCode(*static_cast<QKeyEvent*>(event)));
+    if (watched == this && event->type() == QEvent::UpdateRequest && holdBackFrame()) return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool Form1::holdBackFrame()
+{
+    // The generator lets events run after every pick, thousands of times a
+    // second, and the status line changes with every word: painting each
+    // change would cost more than the search itself, and no screen shows
+    // more than one frame in 16 ms anyway.  A held-back paint is asked for
+    // again when the frame is due, so nothing is lost.
+    const qint64 since = m_lastFrame.elapsed();
+    if (m_game.state.Generating && since < kFrameMs) {
+        if (!m_frameDue.isActive()) m_frameDue.start(static_cast<int>(kFrameMs - since));
+        return true;
+    }
+    m_lastFrame.restart();
+    return false;
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -266,5 +290,9 @@ void Form1::setStatusVisible(bool visible)
 
 void Form1::setHideButtonEnabled(bool enabled)
 {
+    // The button goes off as a generation starts.  Its first frame then comes
+    // a frame later like all others, so a search quicker than that never
+    // flashes the status line.
+    if (!enabled) m_lastFrame.restart();
     m_bVerstecken->setEnabled(enabled);
 }

@@ -3,6 +3,8 @@
 #include "game.h"
 #include "game_window.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -68,6 +70,7 @@ protected:
 
 private:
     void runHandler(const std::function<void()>& handler);
+    bool holdBackFrame();
 
     Game m_game;
     QLabel* m_label1 = nullptr;
@@ -77,4 +80,9 @@ private:
     QPushButton* m_bAufgeben = nullptr;
     QPushButton* m_bHilfe = nullptr;
     LetterBoard* m_board = nullptr;
+
+    // While the generator runs, the window paints at most once a frame.
+    static constexpr int kFrameMs = 16;
+    QElapsedTimer m_lastFrame;
+    QTimer m_frameDue;
 };
