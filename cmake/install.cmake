@@ -105,6 +105,11 @@ if(BUILD_TESTING)
              COMMAND sh -c "rm -rf '${tree}' && '${CMAKE_COMMAND}' --install '${PROJECT_BINARY_DIR}' --prefix '${tree}' >/dev/null && '${KELMARIN_metainfo_valid_TOOL}' validate-tree --no-net --strict '${tree}'")
   endif()
 
+  # The package checks look at what this build folder packages; a build
+  # with sanitizers links their runtimes and is no package to ship.
+  option(KELMARIN_PACKAGE_CHECKS "Build and check the .deb as part of the tests" ON)
+endif()
+if(BUILD_TESTING AND KELMARIN_PACKAGE_CHECKS)
   # Builds the .deb from this build folder and checks its files and its
   # dependencies, without installing anything.
   add_test(NAME deb_package_contents
