@@ -1,24 +1,8 @@
-#include "form1.h"
-#include "game_state.h"
-#include "qt_runtime.h"
+#include "game_start.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-bool haveDisplay()
-{
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -31,15 +15,6 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelmarin"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QApplication::setDesktopFileName(QStringLiteral("de.kelmarin.Kelmarin"));
-
-    GameState state;
-    QtRuntime runtime;
-    Form1 window(state, runtime);
-    runtime.setMainWindow(&window);
-    app.setWindowIcon(window.windowIcon());
-    window.showCentred();
-    return app.exec();
+    describeApplication();
+    return runGame(app);
 }

@@ -3,27 +3,11 @@
 // painted frame of the window.
 
 #include "first_frame.h"
-#include "form1.h"
-#include "game_state.h"
-#include "qt_runtime.h"
+#include "game_start.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-bool haveDisplay()
-{
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -33,16 +17,7 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelmarin"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QApplication::setDesktopFileName(QStringLiteral("de.kelmarin.Kelmarin"));
+    describeApplication();
     reportFirstFrameAndQuit();
-
-    GameState state;
-    QtRuntime runtime;
-    Form1 window(state, runtime);
-    runtime.setMainWindow(&window);
-    app.setWindowIcon(window.windowIcon());
-    window.showCentred();
-    return app.exec();
+    return runGame(app);
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+class QApplication;
+
+// The game's start, shared by the program and the start-up benchmark so that
+// the benchmark measures exactly what a player starts.
+
+// True when a display is configured (X11, Wayland, or a Qt platform chosen).
+bool haveDisplay();
+
+// Names the application for the desktop: window grouping and the .desktop file.
+void describeApplication();
+
+// Creates the game state, the runtime and the window, shows the window
+// centred and runs the event loop until the program ends.
+int runGame(QApplication& app);
