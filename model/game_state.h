@@ -59,6 +59,9 @@ struct GameState {
     // True while PlaceWords runs, so that clicks on letter cells, which can
     // arrive while it lets events run, leave the half-built grid alone.
     bool Generating = false;
+    // True once a generated puzzle has been put on the board.  The board
+    // keeps showing it until the next one replaces it.
+    bool PuzzleShown = false;
 };
 
 // Board label index of cell (column, row): row + (column - 1) * 40.

@@ -2,6 +2,8 @@
 
 #include "conversions.h"
 
+#include <optional>
+
 namespace {
 
 const std::u16string kErrorTitle = u"Schwerer Ausnahmefehler !";
@@ -19,14 +21,42 @@ double askSize(Game& game, const std::u16string& firstLine, const std::u16string
     }
 }
 
+// Puts the puzzle `kept` back into the state, but leaves the key last
+// pressed and the command's own result flags as the command left them.
+void restorePuzzle(GameState& s, const GameState& kept)
+{
+    const char16_t lastKey = s.LastKey;
+    const bool wordsOK = s.WordsOK;
+    const bool genOK = s.GenOK;
+    s = kept;
+    s.LastKey = lastKey;
+    s.WordsOK = wordsOK;
+    s.GenOK = genOK;
+}
+
 }  // namespace
 
 void HideWords(Game& game)
 {
     GameState& s = game.state;
+    // Every reset below wipes the grid, the marks and the counts of the
+    // puzzle the board still shows.  When the command ends without a new
+    // puzzle (a rejected list, or Cancel after a failed or stopped attempt),
+    // the board is left as it was, so the state behind it must be too:
+    // otherwise one typo would leave a puzzle on screen that can no longer
+    // be won.  The copy is put back on those two ways out.
+    std::optional<GameState> inPlay;
+    if (s.PuzzleShown) inPlay = s;
+    const auto keepPuzzleInPlay = [&] {
+        if (inPlay) restorePuzzle(s, *inPlay);
+    };
+
     ResetBoard(s, game.rt);
     ReadWords(game);
-    if (!s.WordsOK) return;
+    if (!s.WordsOK) {
+        keepPuzzleInPlay();
+        return;
+    }
 
     for (;;) {
         s.GenOK = true;
@@ -38,8 +68,12 @@ void HideWords(Game& game)
         if (s.GenOK) break;
         const int answer = game.rt.MsgBox(u"Generieren nicht möglich - Bitte Grenzen vergrößern !!!",
                                           Box::RetryCancel + Box::Exclamation, kErrorTitle);
-        if (answer == Box::Cancel) return;
+        if (answer == Box::Cancel) {
+            keepPuzzleInPlay();
+            return;
+        }
     }
+    s.PuzzleShown = true;
     PrepareCells(game);
     ShowBoard(game);
 }

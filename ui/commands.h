@@ -8,7 +8,9 @@
 
 // The hide-words command: reset, read the list, then attempts of
 // reset / size prompts / generation until one succeeds or the player cancels
-// the Retry/Cancel box; a success is shown on the board.
+// the Retry/Cancel box; a success is shown on the board.  When the command
+// ends without a new puzzle, the puzzle in play (if any) is left in the state
+// exactly as it was, the key last pressed and WordsOK/GenOK excepted.
 void HideWords(Game& game);
 void B_Verstecken_Click(Game& game);
 

@@ -285,3 +285,144 @@ TEST_F(GameFlowTest, EachNewPuzzleReplacesTheWholeBoard)
         EXPECT_EQ(form->wordBack(1), kGreen);
     }
 }
+
+// A puzzle partly solved, then a command that ends without a new puzzle: the
+// puzzle in play must stay winnable, and the board must stay as it was.
+enum class NoNewPuzzle { RejectedList, FailedThenCancel, EscapeThenCancel, FailedThenRetry };
+
+class PuzzleInPlayTest : public GameFlowTest, public ::testing::WithParamInterface<NoNewPuzzle> {
+protected:
+    // HAUS, MAUS and MOND at 14 x 14; MAUS found, one letter of MOND and one
+    // filler marked.
+    void playAPartOfAPuzzle()
+    {
+        setWords({"HAUS", "MAUS", "MOND"});
+        rt.inputAnswers = {u"14", u"14"};
+        clickButton(form->bVerstecken());
+        ASSERT_TRUE(state.GenOK);
+        for (int cell : cellsOfWord(state, 2))
+            if (!state.Marked[CellColumn(cell)][CellRow(cell)]) clickCell(cell);
+        for (int cell : cellsOfWord(state, 3))
+            if (!state.Marked[CellColumn(cell)][CellRow(cell)]) {
+                clickCell(cell);
+                break;
+            }
+        for (int k = CellIndex(2, 2); !filler; ++k)
+            if (state.CellWords[CellColumn(k)][CellRow(k)] == 0 && CellRow(k) <= 14) filler = k;
+        clickCell(filler);
+        ASSERT_EQ(state.FoundCount, 2);
+        ASSERT_FALSE(rt.ended);
+        rt.boxes.clear();
+    }
+
+    void finishAndWin()
+    {
+        for (int w = 1; w <= state.WordCount; ++w)
+            for (int cell : cellsOfWord(state, w))
+                if (!rt.ended && !state.Marked[CellColumn(cell)][CellRow(cell)]) clickCell(cell);
+        EXPECT_TRUE(rt.ended);
+        ASSERT_FALSE(rt.boxes.empty());
+        EXPECT_EQ(rt.boxes.back().prompt, u"Gratuliere, du hast es geschafft !!!");
+    }
+
+    int filler = 0;
+};
+
+TEST_P(PuzzleInPlayTest, SurvivesACommandWithoutANewPuzzle)
+{
+    playAPartOfAPuzzle();
+    const GameState before = state;
+    std::vector<ColourValue> cellColours, boxColours;
+    std::vector<char16_t> captions;
+    for (int k = 1; k <= kCellCount; ++k) {
+        cellColours.push_back(form->cellBack(k));
+        captions.push_back(form->cellCaption(k));
+    }
+    for (int i = 1; i <= 20; ++i) boxColours.push_back(form->wordBack(i));
+
+    // In 3 x 3, CD is tried 101 times on top of AB, and fails.
+    const auto failingAttempt = [&] {
+        setWords({"AB", "CD"});
+        for (int n = 0; n < 102; ++n) rt.draws.insert(rt.draws.end(), {0.1f, 0.75f, 0.1f, 0.1f});
+        rt.inputAnswers = {u"3", u"3"};
+    };
+    const NoNewPuzzle way = GetParam();
+    QString typed;
+    switch (way) {
+    case NoNewPuzzle::RejectedList:
+        typeInto(2, QStringLiteral("ab1"));
+        typed = QStringLiteral("ab1");
+        break;
+    case NoNewPuzzle::FailedThenCancel:
+        failingAttempt();
+        rt.msgAnswers = {Box::Cancel};
+        typed = QStringLiteral("CD");
+        break;
+    case NoNewPuzzle::EscapeThenCancel:
+        QTest::keyClick(form->wo(4), Qt::Key_Escape);
+        rt.inputAnswers = {u"14", u"14"};
+        rt.msgAnswers = {Box::Cancel};
+        typed = QStringLiteral("MAUS");
+        break;
+    case NoNewPuzzle::FailedThenRetry:
+        failingAttempt();
+        rt.msgAnswers = {Box::Retry};
+        rt.inputAnswers.insert(rt.inputAnswers.end(), {u"10", u"10"});
+        typed = QStringLiteral("CD");
+        break;
+    }
+    clickButton(form->bVerstecken());
+    ASSERT_EQ(rt.boxesTitled(u"Schwerer Ausnahmefehler !").size(), 1u);
+    EXPECT_EQ(form->wo(2)->text(), typed) << "what the player typed stays";
+    EXPECT_TRUE(form->bVerstecken()->isEnabled());
+
+    if (way == NoNewPuzzle::FailedThenRetry) {
+        ASSERT_TRUE(state.GenOK);
+        EXPECT_EQ(state.WordCount, 2);
+        EXPECT_EQ(state.Words[1], u"AB");
+        EXPECT_DOUBLE_EQ(state.Columns, 10);
+        expectBoardShowsState();
+        EXPECT_EQ(form->wordBack(2), kWindowBackground) << "the new puzzle's second word is not found yet";
+        finishAndWin();
+        return;
+    }
+
+    EXPECT_EQ(state.Letters, before.Letters);
+    EXPECT_EQ(state.CellWord, before.CellWord);
+    EXPECT_EQ(state.CellWords, before.CellWords);
+    EXPECT_EQ(state.Marked, before.Marked);
+    EXPECT_EQ(state.Words, before.Words);
+    EXPECT_EQ(state.WordLen, before.WordLen);
+    EXPECT_EQ(state.Hits, before.Hits);
+    EXPECT_EQ(state.FoundCount, 2);
+    EXPECT_EQ(state.WordCount, 3);
+    EXPECT_EQ(state.MaxWordLen, 4);
+    EXPECT_DOUBLE_EQ(state.Columns, 14);
+    EXPECT_DOUBLE_EQ(state.Rows, 14);
+    for (int k = 1; k <= kCellCount; ++k) {
+        ASSERT_EQ(form->cellBack(k), cellColours[static_cast<size_t>(k - 1)]) << k;
+        ASSERT_EQ(form->cellCaption(k), captions[static_cast<size_t>(k - 1)]) << k;
+    }
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(form->wordBack(i), boxColours[static_cast<size_t>(i - 1)]) << i;
+    expectBoardShowsState();
+
+    // The filler marked before still unmarks with one more click.
+    clickCell(filler);
+    EXPECT_FALSE(state.Marked[CellColumn(filler)][CellRow(filler)]);
+    finishAndWin();
+    EXPECT_EQ(state.FoundCount, 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(form->wordBack(i), kGreen) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PuzzleInPlayTest,
+                         ::testing::Values(NoNewPuzzle::RejectedList, NoNewPuzzle::FailedThenCancel,
+                                           NoNewPuzzle::EscapeThenCancel, NoNewPuzzle::FailedThenRetry),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case NoNewPuzzle::RejectedList: return "RejectedList";
+                             case NoNewPuzzle::FailedThenCancel: return "FailedThenCancel";
+                             case NoNewPuzzle::EscapeThenCancel: return "EscapeThenCancel";
+                             case NoNewPuzzle::FailedThenRetry: return "FailedThenRetry";
+                             }
+                             return "";
+                         });

@@ -405,6 +405,7 @@ private:
     {
         const ListVerdict verdict = judgeList(*m_form);
         const size_t boxes = m_rt->boxes.size();
+        m_listRead.reset();
         QTest::mouseClick(m_form->bVerstecken(), Qt::LeftButton);
         ASSERT_GT(m_rt->boxes.size(), boxes) << "the command shows at least one box";
         const FakeRuntime::ShownBox& first = m_rt->boxes[boxes];
@@ -421,11 +422,15 @@ private:
         }
         EXPECT_EQ(first.title, u"Spaltenanzahl");
         EXPECT_TRUE(m_state->WordsOK);
-        ASSERT_EQ(m_state->WordCount, static_cast<int>(verdict.words.size()));
-        EXPECT_EQ(m_state->MaxWordLen, verdict.maxLength);
-        for (int w = 1; w <= m_state->WordCount; ++w) {
-            EXPECT_EQ(m_state->Words[w], verdict.words[static_cast<size_t>(w - 1)]) << w;
-            EXPECT_EQ(m_state->WordLen[w], static_cast<int>(verdict.words[static_cast<size_t>(w - 1)].size())) << w;
+        // The list as read, seen at the first size prompt: a command that ends
+        // without a new puzzle puts the puzzle in play back afterwards.
+        ASSERT_TRUE(m_listRead.has_value());
+        const GameState& read = *m_listRead;
+        ASSERT_EQ(read.WordCount, static_cast<int>(verdict.words.size()));
+        EXPECT_EQ(read.MaxWordLen, verdict.maxLength);
+        for (int w = 1; w <= read.WordCount; ++w) {
+            EXPECT_EQ(read.Words[w], verdict.words[static_cast<size_t>(w - 1)]) << w;
+            EXPECT_EQ(read.WordLen[w], static_cast<int>(verdict.words[static_cast<size_t>(w - 1)].size())) << w;
         }
     }
 
@@ -436,6 +441,7 @@ private:
         const GameState& s = *m_state;
         if (box.kind == FakeRuntime::ShownBox::Input) {
             const bool columns = box.title == u"Spaltenanzahl";
+            if (!m_listRead) m_listRead = s;
             EXPECT_TRUE(columns || box.title == u"Zeilenanzahl") << "an unknown prompt";
             const int low = s.MaxWordLen + 1;
             EXPECT_EQ(box.prompt, std::u16string(columns ? u"Bitte geben Sie die Spaltenanzahl ein!"
@@ -528,17 +534,16 @@ private:
 
     // ---- the model ----
 
-    // A hide-words command ran in the step (the state was reset).
+    // A hide-words command ran in the step (it reseeded the generator).
     void commandRan()
     {
         ++m_stats.commands;
         const GameState& s = *m_state;
         const bool shown = s.WordsOK && s.GenOK;
         if (!s.WordsOK) ++m_stats.rejectedLists;
-        if (!shown) {
-            m_model.puzzleShown = false;
-            return;
-        }
+        // A command that ends without a new puzzle leaves the one in play (if
+        // any) as it was, so its clicks still count.
+        if (!shown) return;
         ++m_stats.puzzles;
         m_model.puzzleShown = true;
         m_model.shownColumns = static_cast<int>(s.Columns);
@@ -705,6 +710,7 @@ private:
     int m_invalidInARow = 0;
     int m_faultyBox = 0;
     int m_retriesInARow = 0;
+    std::optional<GameState> m_listRead;  // the state at the command's first size prompt
 };
 
 }  // namespace
