@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <random>
@@ -546,3 +547,35 @@ TEST(PlaceWordsInvariants, HoldAfterEveryGenerationOfRandomLists)
 }
 
 }  // namespace
+
+// The fill must use the whole alphabet evenly: a letter that never fills a
+// free cell, or rarely does, gives away every word that contains it.
+TEST(PlaceWordsFill, EveryLetterAToZFillsItsShareOfTheFreeCells)
+{
+    GameState s;
+    FakeRuntime rt(2024u);
+    FakeWindow window;
+    Game game{s, window, rt};
+    std::array<long, 26> counts{};
+    long fillers = 0;
+    for (int puzzle = 0; puzzle < 60; ++puzzle) {
+        prepare(s, rt, {u"HAUS", u"MAUS", u"KELMARIN"}, 24, 24);
+        PlaceWords(game);
+        ASSERT_TRUE(s.GenOK);
+        for (int column = 1; column <= 24; ++column)
+            for (int row = 1; row <= 24; ++row) {
+                if (s.CellWords[column][row] != 0) continue;
+                const char16_t letter = s.Letters[column][row];
+                ASSERT_GE(letter, u'A');
+                ASSERT_LE(letter, u'Z');
+                ++counts[static_cast<size_t>(letter - u'A')];
+                ++fillers;
+            }
+    }
+    // About 33,000 fillers, so about 1,270 of each letter with a spread of
+    // about 35: a fifth off its share is far outside chance.
+    const double share = static_cast<double>(fillers) / 26;
+    for (int k = 0; k < 26; ++k)
+        EXPECT_NEAR(static_cast<double>(counts[static_cast<size_t>(k)]), share, share / 5)
+            << static_cast<char>('A' + k);
+}
