@@ -36,4 +36,9 @@ public:
     virtual void setStatusCaption(const std::u16string& caption) = 0;
     virtual void setStatusVisible(bool visible) = 0;
     virtual void setHideButtonEnabled(bool enabled) = 0;
+
+    // A new puzzle has just been written to the board.  Windows that keep
+    // something per puzzle (a keyboard cursor, what a screen reader was
+    // told) start it afresh here; the rules need nothing of it.
+    virtual void newPuzzleShown() {}
 };

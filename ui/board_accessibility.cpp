@@ -76,6 +76,8 @@ public:
         s.invisible = !m_board->isCellVisible(m_cell) || !m_board->isVisible();
         s.checkable = true;
         s.checked = marked();
+        s.focusable = true;
+        s.focused = m_board->hasFocus() && m_board->cursor() == m_cell;
         return s;
     }
 
@@ -133,6 +135,32 @@ public:
     }
 
     LetterBoard* board() const { return static_cast<LetterBoard*>(widget()); }
+
+    QAccessible::State state() const override
+    {
+        // The board takes the focus from the window (F6), never by Tab or
+        // click, so Qt would call it unfocusable.
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        return s;
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        const int cell = board()->cursor();
+        return board()->hasFocus() && board()->isCellVisible(cell) ? cellInterface(cell) : nullptr;
+    }
+
+    // One interface per cell for the life of the board, so that a screen
+    // reader sees the same object each time it comes back to a cell.
+    QAccessibleInterface* cellInterface(int cell) const
+    {
+        if (auto it = m_cellIds.constFind(cell); it != m_cellIds.cend())
+            return QAccessible::accessibleInterface(*it);
+        auto* iface = new CellAccessible(board(), cell);
+        m_cellIds.insert(cell, QAccessible::registerAccessibleInterface(iface));
+        return iface;
+    }
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -236,17 +264,6 @@ private:
         return {columns, rows};
     }
 
-    // One interface per cell for the life of the board, so that a screen
-    // reader sees the same object each time it comes back to a cell.
-    QAccessibleInterface* cellInterface(int cell) const
-    {
-        if (auto it = m_cellIds.constFind(cell); it != m_cellIds.cend())
-            return QAccessible::accessibleInterface(*it);
-        auto* iface = new CellAccessible(board(), cell);
-        m_cellIds.insert(cell, QAccessible::registerAccessibleInterface(iface));
-        return iface;
-    }
-
     mutable QHash<int, QAccessible::Id> m_cellIds;
 };
 
@@ -257,7 +274,41 @@ QAccessibleInterface* boardFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
+// The cell's interface, or null when no one listens or the cell is not shown.
+QAccessibleInterface* listenedCell(LetterBoard* board, int cell)
+{
+    if (!QAccessible::isActive() || !board->isCellVisible(cell)) return nullptr;
+    auto* table = dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(board));
+    return table ? table->cellInterface(cell) : nullptr;
+}
+
 }  // namespace
+
+void announceCursor(LetterBoard* board)
+{
+    if (!board->hasFocus()) return;
+    if (QAccessibleInterface* cell = listenedCell(board, board->cursor())) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void announceMarkChanged(LetterBoard* board, int cell)
+{
+    if (QAccessibleInterface* iface = listenedCell(board, cell)) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(iface, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void announceNewPuzzle(LetterBoard* board)
+{
+    if (!QAccessible::isActive()) return;
+    QAccessibleTableModelChangeEvent event(board, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
+}
 
 void installBoardAccessibility()
 {

@@ -16,7 +16,24 @@
 // Hidden cells are not children.  The table is as wide and as high as the
 // furthest shown column and row.
 //
+// The cells are focusable, and while the board has the keyboard focus its
+// cursor cell is focused: that is the cell a screen reader speaks.
+//
 // Installs the factory that gives every LetterBoard this description.  Must run
 // before anything asks Qt for the board's accessible interface (Form1 calls it
 // before it creates the board); calling it again does nothing.
 void installBoardAccessibility();
+
+class LetterBoard;
+
+// Events for assistive technology.  Each costs nothing while no screen reader
+// (or other client) is listening.
+//
+// The board's cursor cell has become the focus (the board took the keyboard
+// focus, or the cursor moved while it has it).
+void announceCursor(LetterBoard* board);
+// A shown cell turned green or lost its green: its checked state changed.
+void announceMarkChanged(LetterBoard* board, int cell);
+// A new puzzle is on the board: every name may have changed, and the
+// table's shape too.
+void announceNewPuzzle(LetterBoard* board);

@@ -76,6 +76,7 @@ void HideWords(Game& game)
     s.PuzzleShown = true;
     PrepareCells(game);
     ShowBoard(game);
+    game.window.newPuzzleShown();
 }
 
 void B_Verstecken_Click(Game& game)

@@ -74,8 +74,13 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     m_board = new LetterBoard(this);
     m_board->move(px(120), px(720));
     m_board->setAccessibleName(QStringLiteral("Buchstabenfeld"));
-    m_board->setAccessibleDescription(
-        QStringLiteral("Die Buchstaben, in denen die Wörter versteckt sind. Ein markierter Buchstabe ist grün."));
+    m_board->setAccessibleDescription(QStringLiteral(
+        "Die Buchstaben, in denen die Wörter versteckt sind. Ein markierter Buchstabe ist grün. "
+        "F6 führt ins Buchstabenfeld und wieder zurück. Die Pfeiltasten bewegen den Rahmen um einen Buchstaben, "
+        "Pos1 und Ende springen an den Anfang und das Ende der Zeile, Strg+Pos1 und Strg+Ende an den ersten "
+        "und den letzten Buchstaben. Die Leertaste markiert den Buchstaben im Rahmen wie ein Mausklick."));
+    // The board's keys pass the window's key preview first, like every other key.
+    m_board->installEventFilter(this);
     connect(m_board, &LetterBoard::cellClicked, this,
             [this](int cell) { runHandler([&] { T_Click(m_game, cell); }); });
 
@@ -177,7 +182,16 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     // Every key reaches Form_KeyDown before the control with the focus, which
     // still gets it.  A key a control ignores comes up to the window as well;
     // storing the same code twice is harmless.
-    if (event->type() == QEvent::KeyPress) Form_KeyDown(virtualKeyCode(*static_cast<QKeyEvent*>(event)));
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        Form_KeyDown(virtualKeyCode(*key));
+        // F6 is the desktop's key for moving between the parts of a window;
+        // it reaches the board without touching the Tab cycle.
+        if (key->key() == Qt::Key_F6 && !key->isAutoRepeat()) {
+            switchBoardFocus();
+            return true;
+        }
+    }
     if (watched == this && event->type() == QEvent::UpdateRequest && holdBackFrame()) return true;
     return QWidget::eventFilter(watched, event);
 }
@@ -196,6 +210,35 @@ bool Form1::holdBackFrame()
     }
     m_lastFrame.restart();
     return false;
+}
+
+void Form1::switchBoardFocus()
+{
+    if (m_board->hasFocus()) {
+        focusBeforeBoard()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_focusBeforeBoard = focusWidget();
+    m_board->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* Form1::focusBeforeBoard() const
+{
+    QWidget* before = m_focusBeforeBoard;
+    if (before && before != m_board && before->isEnabled() && before->isVisible()) return before;
+    return wo(1);
+}
+
+bool Form1::focusNextPrevChild(bool next)
+{
+    // The board stands outside the Tab cycle, as if just after the control
+    // F6 came from: Tab leaves it for the control after that one, Shift+Tab
+    // for that control itself.
+    if (m_board->hasFocus()) {
+        focusBeforeBoard()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return next ? QWidget::focusNextPrevChild(true) : true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -286,6 +329,11 @@ void Form1::setStatusCaption(const std::u16string& caption)
 void Form1::setStatusVisible(bool visible)
 {
     m_genStatus->setVisible(visible);
+}
+
+void Form1::newPuzzleShown()
+{
+    m_board->newPuzzle();
 }
 
 void Form1::setHideButtonEnabled(bool enabled)

@@ -4,6 +4,7 @@
 #include "game_window.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -57,6 +58,7 @@ public:
     void setStatusCaption(const std::u16string& caption) override;
     void setStatusVisible(bool visible) override;
     void setHideButtonEnabled(bool enabled) override;
+    void newPuzzleShown() override;
 
     // Handlers.
     void Form_Load();
@@ -66,11 +68,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void runHandler(const std::function<void()>& handler);
     bool holdBackFrame();
+    // F6: to the board, and from the board back to where the focus was.
+    void switchBoardFocus();
+    QWidget* focusBeforeBoard() const;
 
     Game m_game;
     QLabel* m_label1 = nullptr;
@@ -80,6 +86,7 @@ private:
     QPushButton* m_bAufgeben = nullptr;
     QPushButton* m_bHilfe = nullptr;
     LetterBoard* m_board = nullptr;
+    QPointer<QWidget> m_focusBeforeBoard;  // where F6 on the board goes back to
 
     // While the generator runs, the window paints at most once a frame.
     static constexpr int kFrameMs = 16;

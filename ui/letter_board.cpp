@@ -1,9 +1,11 @@
 #include "letter_board.h"
 
+#include "board_accessibility.h"
 #include "colours.h"
 #include "game_state.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -45,8 +47,13 @@ void LetterBoard::setBack(int cell, ColourValue colour)
 {
     Cell& c = m_cells[idx(cell)];
     if (c.back == colour) return;
+    const bool wasMarked = c.back == kGreen;
     c.back = colour;
-    if (c.visible) changed(cell);
+    if (!c.visible) return;
+    changed(cell);
+    // A screen reader cannot see green: marking and unmarking reach it as
+    // the cell's checked state, whoever changed the colour.
+    if (wasMarked != (colour == kGreen)) announceMarkChanged(this, cell);
 }
 
 void LetterBoard::setCaption(int cell, char16_t letter)
@@ -63,6 +70,79 @@ void LetterBoard::setCellVisible(int cell, bool visible)
     if (c.visible == visible) return;
     c.visible = visible;
     changed(cell);
+}
+
+void LetterBoard::newPuzzle()
+{
+    changed(m_cursor);
+    m_cursor = CellIndex(1, 1);
+    changed(m_cursor);
+    announceNewPuzzle(this);
+    if (hasFocus()) announceCursor(this);
+}
+
+void LetterBoard::moveCursor(int column, int row)
+{
+    const int cell = CellIndex(column, row);
+    if (column < 1 || row < 1 || column > kPaintedCells || row > kPaintedCells || !isCellVisible(cell)) return;
+    if (cell == m_cursor) return;
+    // Only the two cells change, so only they are painted again.
+    changed(m_cursor);
+    m_cursor = cell;
+    changed(m_cursor);
+    announceCursor(this);
+}
+
+void LetterBoard::keyPressEvent(QKeyEvent* event)
+{
+    const int column = CellColumn(m_cursor);
+    const int row = CellRow(m_cursor);
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // The shown cells are always a rectangle from column 1, row 1.
+    const auto lastShown = [this](int c, int r, int dc, int dr) {
+        while (c + dc <= kPaintedCells && r + dr <= kPaintedCells && isCellVisible(CellIndex(c + dc, r + dr))) {
+            c += dc;
+            r += dr;
+        }
+        return std::pair{c, r};
+    };
+    switch (event->key()) {
+    case Qt::Key_Left: moveCursor(column - 1, row); break;
+    case Qt::Key_Right: moveCursor(column + 1, row); break;
+    case Qt::Key_Up: moveCursor(column, row - 1); break;
+    case Qt::Key_Down: moveCursor(column, row + 1); break;
+    case Qt::Key_Home: moveCursor(1, ctrl ? 1 : row); break;
+    case Qt::Key_End:
+        if (ctrl) {
+            const int lastColumn = lastShown(1, 1, 1, 0).first;
+            moveCursor(lastColumn, lastShown(1, 1, 0, 1).second);
+        } else {
+            moveCursor(lastShown(column, row, 1, 0).first, row);
+        }
+        break;
+    case Qt::Key_Space:
+        // A held key would switch the cell back and forth; a click does not
+        // repeat either.
+        if (!event->isAutoRepeat() && isCellVisible(m_cursor)) emit cellClicked(m_cursor);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void LetterBoard::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    changed(m_cursor);
+    announceCursor(this);
+}
+
+void LetterBoard::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    changed(m_cursor);
 }
 
 int LetterBoard::cellAt(QPoint pos) const
@@ -156,6 +236,26 @@ void LetterBoard::paintEvent(QPaintEvent* event)
         const Letter& letter = laidOut(painter, caption);
         painter.drawStaticText(QPointF(topLeft) + letter.offset, letter.text);
     }
+    paintCursor(painter, dirty);
+}
+
+void LetterBoard::paintCursor(QPainter& painter, const QRect& dirty)
+{
+    if (!hasFocus() || !isCellVisible(m_cursor) || CellColumn(m_cursor) > kPaintedCells ||
+        CellRow(m_cursor) > kPaintedCells)
+        return;
+    const QRect cell = cellRect(m_cursor);
+    if (!dirty.intersects(cell)) return;
+    // A frame two pixels wide just inside the cell's border, in the
+    // desktop's highlight colour: it shows on green and on unmarked cells,
+    // and on light and dark themes alike.
+    const QRect inner = cell.adjusted(1, 1, -1, -1);
+    const QColor frame = palette().color(QPalette::Highlight);
+    constexpr int kWidth = 2;
+    painter.fillRect(QRect(inner.left(), inner.top(), inner.width(), kWidth), frame);
+    painter.fillRect(QRect(inner.left(), inner.bottom() - kWidth + 1, inner.width(), kWidth), frame);
+    painter.fillRect(QRect(inner.left(), inner.top(), kWidth, inner.height()), frame);
+    painter.fillRect(QRect(inner.right() - kWidth + 1, inner.top(), kWidth, inner.height()), frame);
 }
 
 const LetterBoard::Letter& LetterBoard::laidOut(QPainter& painter, char16_t caption)

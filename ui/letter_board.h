@@ -18,6 +18,13 @@ class QPainter;
 // columns and rows 1..32, the only ones that are ever shown; cells beyond keep
 // their state but are never painted.  It holds no rules: a click on a shown
 // cell is reported with its index.
+//
+// For play without a mouse, one cell is the keyboard cursor.  The board takes
+// no focus by Tab or click (the window hands it the focus); while it has the
+// focus the cursor is framed, the arrow keys, Home and End (with Ctrl: the
+// first and last shown cell) move it within the shown cells, and Space
+// reports a click on it.  Screen readers are told of every move of the
+// cursor, every change between green and not, and every new puzzle.
 class LetterBoard : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +41,13 @@ public:
     bool isCellVisible(int cell) const { return m_cells[idx(cell)].visible; }
     void setCellVisible(int cell, bool visible);
 
+    // The keyboard cursor's cell; column 1, row 1 at the start and after
+    // newPuzzle().
+    int cursor() const { return m_cursor; }
+    // A new puzzle is on the board: the cursor goes back to column 1, row 1,
+    // and screen readers are told to read the board anew.
+    void newPuzzle();
+
     // The cell under a point of this widget, or 0 when none is shown there.
     int cellAt(QPoint pos) const;
     // The cell's rectangle in this widget's coordinates.
@@ -46,6 +60,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Cell {
@@ -61,6 +78,8 @@ private:
     };
     static size_t idx(int cell) { return static_cast<size_t>(cell - 1); }
     void changed(int cell);
+    void moveCursor(int column, int row);
+    void paintCursor(QPainter& painter, const QRect& dirty);
     const Letter& laidOut(QPainter& painter, char16_t caption);
 
     // Cells changed one by one since the last paint stay their own dirty
@@ -69,6 +88,7 @@ private:
 
     std::array<Cell, 1600> m_cells{};
     int m_pressedCell = 0;
+    int m_cursor = 1;  // column 1, row 1
     int m_cellsDirty = 0;            // cells marked on their own since the last paint
     bool m_wholeBoardDirty = false;  // the whole board is marked since the last paint
     QHash<char16_t, Letter> m_letters;  // laid out for m_letterFont at m_letterDpi

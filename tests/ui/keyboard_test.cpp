@@ -1,0 +1,243 @@
+// The board without a mouse: F6 into the board and back, the cursor keys,
+// Space as a click, and the Tab cycle left as it was.
+#include "window_fixture.h"
+
+#include <QLabel>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Place {
+    int column;
+    int row;
+};
+
+std::string where(const Place& p)
+{
+    return std::to_string(p.column) + "," + std::to_string(p.row);
+}
+
+}  // namespace
+
+class KeyboardTest : public WindowTest {
+protected:
+    // HAUS, MAUS and MOND in a 14 x 12 grid.
+    void showPuzzle()
+    {
+        setWords({"HAUS", "MAUS", "MOND"});
+        rt.inputAnswers = {u"14", u"12"};
+        clickButton(form->bVerstecken());
+        ASSERT_TRUE(state.GenOK);
+    }
+
+    // A key pressed where the focus is, as the keyboard delivers it.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = form->focusWidget() ? form->focusWidget() : form.get();
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    }
+
+    Place cursor() const { return {CellColumn(form->board()->cursor()), CellRow(form->board()->cursor())}; }
+
+    // Walks the cursor to a cell with the arrow keys.
+    void walkTo(int column, int row)
+    {
+        while (cursor().column < column) press(Qt::Key_Right);
+        while (cursor().column > column) press(Qt::Key_Left);
+        while (cursor().row < row) press(Qt::Key_Down);
+        while (cursor().row > row) press(Qt::Key_Up);
+        ASSERT_EQ(form->board()->cursor(), CellIndex(column, row));
+    }
+
+    int fillerCell() const
+    {
+        for (int c = 2; c <= 14; ++c)
+            for (int r = 2; r <= 12; ++r)
+                if (state.CellWords[c][r] == 0) return CellIndex(c, r);
+        return 0;
+    }
+};
+
+TEST_F(KeyboardTest, F6AndTheCursorKeysMoveAsTheTableSays)
+{
+    showPuzzle();
+    form->focusWord(5);
+    ASSERT_EQ(form->focusWidget(), form->wo(5));
+
+    const struct Step {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        Place cursor;
+        QWidget* focus;
+        int code;  // what the window's key preview records
+    } steps[] = {
+        {"F6 into the board, at column 1, row 1", Qt::Key_F6, {}, {1, 1}, form->board(), 117},
+        {"Left at the left edge", Qt::Key_Left, {}, {1, 1}, form->board(), 37},
+        {"Up at the top edge", Qt::Key_Up, {}, {1, 1}, form->board(), 38},
+        {"Right", Qt::Key_Right, {}, {2, 1}, form->board(), 39},
+        {"Down", Qt::Key_Down, {}, {2, 2}, form->board(), 40},
+        {"Down in the middle", Qt::Key_Down, {}, {2, 3}, form->board(), 40},
+        {"Left in the middle", Qt::Key_Left, {}, {1, 3}, form->board(), 37},
+        {"End: the last shown column", Qt::Key_End, {}, {14, 3}, form->board(), 35},
+        {"Right at the right edge", Qt::Key_Right, {}, {14, 3}, form->board(), 39},
+        {"Home: the first column", Qt::Key_Home, {}, {1, 3}, form->board(), 36},
+        {"Ctrl+End: the last shown cell", Qt::Key_End, Qt::ControlModifier, {14, 12}, form->board(), 35},
+        {"Down at the bottom edge", Qt::Key_Down, {}, {14, 12}, form->board(), 40},
+        {"Up from the bottom", Qt::Key_Up, {}, {14, 11}, form->board(), 38},
+        {"Ctrl+Home: the first cell", Qt::Key_Home, Qt::ControlModifier, {1, 1}, form->board(), 36},
+        {"Right again", Qt::Key_Right, {}, {2, 1}, form->board(), 39},
+        {"F6 back to the box it came from", Qt::Key_F6, {}, {2, 1}, form->wo(5), 117},
+        {"F6 in again: the cursor stayed", Qt::Key_F6, {}, {2, 1}, form->board(), 117},
+        {"Tab leaves for the next control", Qt::Key_Tab, {}, {2, 1}, form->wo(6), 9},
+        {"F6 in from box 6", Qt::Key_F6, {}, {2, 1}, form->board(), 117},
+        {"Shift+Tab leaves for box 6", Qt::Key_Backtab, Qt::ShiftModifier, {2, 1}, form->wo(6), 9},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        state.LastKey = u'\0';
+        press(step.key, step.modifiers);
+        EXPECT_EQ(form->focusWidget(), step.focus);
+        EXPECT_EQ(where(cursor()), where(step.cursor));
+        EXPECT_EQ(state.LastKey, static_cast<char16_t>(step.code)) << "the key preview saw the key";
+    }
+    EXPECT_EQ(form->wo(6)->selectedText(), form->wo(6)->text()) << "a box that gets the focus back selects its text";
+
+    // From the last control of the cycle, Tab leaves the board for the first.
+    form->bHilfe()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_F6);
+    EXPECT_EQ(form->focusWidget(), form->board());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(form->focusWidget(), form->wo(1));
+}
+
+TEST_F(KeyboardTest, TheTabCycleNeverEntersTheBoard)
+{
+    showPuzzle();
+    form->focusWord(1);
+    press(Qt::Key_F6);
+    press(Qt::Key_F6);
+    ASSERT_EQ(form->focusWidget(), form->wo(1));
+    std::vector<QWidget*> order;
+    for (int i = 2; i <= 20; ++i) order.push_back(form->wo(i));
+    order.insert(order.end(), {form->bVerstecken(), form->bAufgeben(), form->bHilfe(), form->wo(1)});
+    for (QWidget* expected : order) {
+        press(Qt::Key_Tab);
+        ASSERT_EQ(form->focusWidget(), expected);
+    }
+    for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(form->focusWidget(), *it);
+    }
+}
+
+TEST_F(KeyboardTest, ACellClickTakesNoFocus)
+{
+    showPuzzle();
+    form->focusWord(3);
+    clickCell(CellIndex(5, 5));
+    EXPECT_EQ(form->focusWidget(), form->wo(3)) << "typing after a click still goes to the box";
+    EXPECT_EQ(form->board()->cursor(), CellIndex(1, 1)) << "a click does not move the cursor";
+}
+
+TEST_F(KeyboardTest, SpaceMarksTheCursorCellAsAClickDoes)
+{
+    showPuzzle();
+    press(Qt::Key_F6);
+
+    // A filler: green and marked, then back.
+    const int filler = fillerCell();
+    ASSERT_NE(filler, 0);
+    walkTo(CellColumn(filler), CellRow(filler));
+    press(Qt::Key_Space);
+    EXPECT_EQ(form->cellBack(filler), kGreen);
+    EXPECT_TRUE(state.Marked[CellColumn(filler)][CellRow(filler)]);
+    press(Qt::Key_Space);
+    EXPECT_EQ(form->cellBack(filler), kWindowBackground);
+    EXPECT_FALSE(state.Marked[CellColumn(filler)][CellRow(filler)]);
+
+    // A letter of MAUS counts for it, once, however often Space is pressed.
+    int wordCell = 0;
+    for (int c = 2; c <= 14 && !wordCell; ++c)
+        for (int r = 2; r <= 12 && !wordCell; ++r)
+            if (state.CellWords[c][r] == (1u << 2) && !state.Marked[c][r]) wordCell = CellIndex(c, r);
+    ASSERT_NE(wordCell, 0);
+    walkTo(CellColumn(wordCell), CellRow(wordCell));
+    press(Qt::Key_Space);
+    EXPECT_EQ(state.Hits[2], 1);
+    EXPECT_EQ(form->cellBack(wordCell), kGreen);
+    press(Qt::Key_Space);
+    EXPECT_EQ(state.Hits[2], 1);
+    EXPECT_TRUE(state.Marked[CellColumn(wordCell)][CellRow(wordCell)]);
+    EXPECT_EQ(form->cellBack(wordCell), kWindowBackground) << "the colour switches, as with a click";
+
+    // A held Space does not repeat.
+    walkTo(CellColumn(filler), CellRow(filler));
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(form->board(), &repeat);
+    EXPECT_EQ(form->cellBack(filler), kWindowBackground);
+}
+
+TEST_F(KeyboardTest, AWholePuzzleIsWonWithTheKeyboardAlone)
+{
+    showPuzzle();
+    form->focusWord(2);
+    press(Qt::Key_F6);
+    for (int w = 2; w <= state.WordCount; ++w)
+        for (int c = 1; c <= 14; ++c)
+            for (int r = 1; r <= 12; ++r)
+                if (!rt.ended && (state.CellWords[c][r] & (1u << w)) && !state.Marked[c][r]) {
+                    walkTo(c, r);
+                    press(Qt::Key_Space);
+                }
+    EXPECT_TRUE(rt.ended);
+    EXPECT_EQ(rt.boxes.back().prompt, u"Gratuliere, du hast es geschafft !!!");
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(form->wordBack(i), kGreen) << i;
+}
+
+TEST_F(KeyboardTest, ANewPuzzleBringsTheCursorBackToTheFirstCell)
+{
+    showPuzzle();
+    press(Qt::Key_F6);
+    press(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(where(cursor()), "14,12");
+    press(Qt::Key_F6);
+    rt.inputAnswers = {u"6", u"6"};
+    clickButton(form->bVerstecken());
+    ASSERT_TRUE(state.GenOK);
+    EXPECT_EQ(where(cursor()), "1,1");
+    press(Qt::Key_F6);
+    press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(where(cursor()), "6,6") << "the cursor stays in the smaller grid";
+}
+
+// During a generation the board may have the focus: Space is ignored like a
+// click, and Escape still stops the search.
+TEST_F(KeyboardTest, DuringAGenerationSpaceIsIgnoredAndEscapeStops)
+{
+    setWords({"HAUS", "MAUS", "LAUS"});
+    rt.inputAnswers = {u"14", u"14"};
+    rt.msgAnswers = {Box::Cancel};
+    long long escapeAt = 0;
+    rt.onDoEvents = [&](long long call) {
+        if (call == 1) {
+            press(Qt::Key_F6);
+            ASSERT_EQ(form->focusWidget(), form->board());
+            const Grid<bool> marks = state.Marked;
+            press(Qt::Key_Space);
+            EXPECT_EQ(form->cellBack(form->board()->cursor()), kWindowBackground);
+            EXPECT_EQ(state.Marked, marks);
+        }
+        if (call == 3) {
+            escapeAt = call;
+            press(Qt::Key_Escape);
+        }
+    };
+    clickButton(form->bVerstecken());
+    ASSERT_EQ(escapeAt, 3);
+    EXPECT_EQ(rt.doEventsCalls, 3) << "the search stops at the poll right after Escape";
+    EXPECT_FALSE(state.GenOK);
+    EXPECT_EQ(rt.boxesTitled(u"Schwerer Ausnahmefehler !").size(), 1u);
+}
