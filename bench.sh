@@ -58,7 +58,7 @@ run() {
 note "start-up and memory: 31 pairs of runs, game and floor in turn ..."
 run startup.txt "$bin/bench_startup" --runs=31 --warmup=3
 
-note "board refresh, generation in the window, Escape latency ..."
+note "board refresh, generation in the window, Escape latency, cursor move ..."
 run window.txt "$bin/bench_window" --rounds=41
 
 note "generation, model only, and the scaling table (Google Benchmark, 5 interleaved repetitions) ..."
@@ -90,7 +90,7 @@ echo "| Figure | Measured (medians) | Target | Result |"
 echo "|---|---|---|---|"
 rows=$(sed -n 's/^ROW|//p' "$results/startup.txt" "$results/window.txt" "$results/model.txt")
 for figure in "Start-up" "Memory" "Board refresh" "Generation, model only" "Generation in the window" \
-  "Escape latency"; do
+  "Escape latency" "Cursor move"; do
   printf '%s\n' "$rows" |
     awk -F'|' -v figure="$figure" 'index($1, figure) == 1 { printf "| %s | %s | %s | %s |\n", $1, $2, $3, $4 }'
 done

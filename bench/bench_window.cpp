@@ -1,9 +1,10 @@
 // The game in its shown window: the board refresh against a plain repaint,
 // the generator with Qt's real event processing against the generator alone
 // with the same draws, and the latency of Escape during the hardest
-// generation.  Both sides of every comparison run in turn, round by round.
+// generation, and a move of the keyboard cursor against a plain repaint of one
+// cell.  Both sides of every comparison run in turn, round by round.
 //
-//   bench_window [--rounds=N] [--only=refresh|generation|escape]
+//   bench_window [--rounds=N] [--only=refresh|generation|escape|cursor]
 //
 // Needs a display: run it on a virtual X server (xvfb-run -a) or with
 // QT_QPA_PLATFORM=offscreen.
@@ -333,6 +334,81 @@ void escapeLatency(Form1& form, BenchQtRuntime& rt, int samples)
              "under 16 ms", med < 0.016 && !latencies.empty() ? "met" : "MISSED");
 }
 
+// ---- Cursor move ----
+
+// Counts the board's paints: a change is on screen once the paint it caused
+// has run, since the frame is flushed right after it.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void cursorMove(Form1& form, int rounds)
+{
+    showPuzzle(form);
+    LetterBoard* board = form.board();
+    board->setFocus(Qt::OtherFocusReason);
+    drain();
+    PaintCounter counter;
+    board->installEventFilter(&counter);
+    const QRect oneCell = LetterBoard::cellRect(CellIndex(10, 10));
+
+    // Both sides run through the event loop to the painted frame: the key
+    // press arrives as a posted event, as from the window system, passes
+    // the window's key preview and moves the cursor, which repaints two
+    // cells; the other side asks for a repaint of one cell.
+    auto untilPainted = [&](double t0) {
+        while (counter.paints == 0) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return nowSeconds() - t0;
+    };
+    std::vector<double> moves, plain, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        auto timeMove = [&] {
+            drain();
+            counter.paints = 0;
+            // Right and Left in turn, so the cursor stays between two cells.
+            const Qt::Key key = r % 2 == 0 ? Qt::Key_Right : Qt::Key_Left;
+            const double t0 = nowSeconds();
+            QCoreApplication::postEvent(board, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+            return untilPainted(t0);
+        };
+        auto timePlain = [&] {
+            drain();
+            counter.paints = 0;
+            const double t0 = nowSeconds();
+            board->update(oneCell);
+            return untilPainted(t0);
+        };
+        double a, b;
+        if (r % 2 == 0) {
+            a = timeMove();
+            b = timePlain();
+        } else {
+            b = timePlain();
+            a = timeMove();
+        }
+        moves.push_back(a);
+        plain.push_back(b);
+        ratios.push_back(a / b);
+    }
+    board->removeEventFilter(&counter);
+    const double mm = median(moves), mp = median(plain), ratio = median(ratios);
+    std::printf("cursor move: %d rounds, median key press to painted frame %.3f ms, median one-cell repaint "
+                "%.3f ms, median of the per-round ratios %.2f, worst move %.3f ms\n",
+                rounds, mm * 1e3, mp * 1e3, ratio, percentile(moves, 1.0) * 1e3);
+    printRow("Cursor move on the board",
+             format("key press to painted frame %.3f ms, one cell's plain repaint %.3f ms: %.2f x", mm * 1e3,
+                    mp * 1e3, ratio),
+             "report; two cells repainted, nothing more", "reported");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -367,6 +443,7 @@ int main(int argc, char** argv)
         if (only.empty() || only == "generation")
             for (const Workload& w : standardWorkloads()) generationInWindow(form, rt, w, rounds);
         if (only.empty() || only == "escape") escapeLatency(form, rt, rounds);
+        if (only.empty() || only == "cursor") cursorMove(form, rounds * 5);
     } catch (const ProgramEnd&) {
         std::fputs("the window was closed during the benchmark\n", stderr);
         return 1;
