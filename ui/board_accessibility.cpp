@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <bitset>
 #include <utility>
 
 namespace {
@@ -264,7 +265,40 @@ private:
         return {columns, rows};
     }
 
+public:
+    // Tells a screen reader that the board holds a new puzzle.  Qt's AT-SPI
+    // bridge passes neither a table reset nor a reorder on, so each shown
+    // cell says its name changed, and where the shape changed the cells that
+    // left the table or joined it say so, which a screen reader hears as the
+    // table's children changing.
+    void announceNewPuzzle()
+    {
+        QAccessibleTableModelChangeEvent reset(board(), QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&reset);
+        for (int row = 1; row <= LetterBoard::kPaintedCells; ++row) {
+            for (int column = 1; column <= LetterBoard::kPaintedCells; ++column) {
+                const int cell = CellIndex(column, row);
+                const size_t bit = static_cast<size_t>((row - 1) * LetterBoard::kPaintedCells + column - 1);
+                const bool shown = board()->isCellVisible(cell);
+                if (shown != m_announcedShown[bit]) {
+                    m_announcedShown[bit] = shown;
+                    QAccessibleEvent moved(cellInterface(cell),
+                                           shown ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
+                    QAccessible::updateAccessibility(&moved);
+                }
+                if (shown) {
+                    QAccessibleEvent renamed(cellInterface(cell), QAccessible::NameChanged);
+                    QAccessible::updateAccessibility(&renamed);
+                }
+            }
+        }
+    }
+
+private:
     mutable QHash<int, QAccessible::Id> m_cellIds;
+    // The cells a screen reader was last told are shown, row by row: before
+    // the first puzzle every cell that can be shown is.
+    std::bitset<LetterBoard::kPaintedCells * LetterBoard::kPaintedCells> m_announcedShown = decltype(m_announcedShown)().set();
 };
 
 QAccessibleInterface* boardFactory(const QString& className, QObject* object)
@@ -306,8 +340,8 @@ void announceMarkChanged(LetterBoard* board, int cell)
 void announceNewPuzzle(LetterBoard* board)
 {
     if (!QAccessible::isActive()) return;
-    QAccessibleTableModelChangeEvent event(board, QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&event);
+    if (auto* table = dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(board)))
+        table->announceNewPuzzle();
 }
 
 void installBoardAccessibility()

@@ -136,7 +136,10 @@ void LetterBoard::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     changed(m_cursor);
-    announceCursor(this);
+    // Qt tells screen readers that the board took the focus only after this
+    // handler; the cursor cell's focus must come after that, or the reader
+    // would stay on the table instead of the cell.
+    QMetaObject::invokeMethod(this, [this] { announceCursor(this); }, Qt::QueuedConnection);
 }
 
 void LetterBoard::focusOutEvent(QFocusEvent* event)

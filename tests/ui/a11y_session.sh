@@ -32,5 +32,12 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
+# In a sanitizer build: libxkbcommon-x11, which Qt's xcb platform calls at
+# start-up, copies X atom names that are not NUL-terminated (which is valid)
+# with strndup and a length; strict_string_checks calls that an overflow.
+# Every other check stays on.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
 "$@"

@@ -5,6 +5,7 @@
 #include <QAccessible>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,15 @@ TEST_F(BoardEventsTest, TheCursorCellIsTheFocusWhileTheBoardHasIt)
     showPuzzle();
     heard.clear();
     press(Qt::Key_F6);
+    QCoreApplication::processEvents();
+    // The board's own focus comes first, the cursor cell's last: a screen
+    // reader speaks the focus it heard last.
+    const auto lastFocus = [&] {
+        for (auto it = heard.rbegin(); it != heard.rend(); ++it)
+            if (it->type == QAccessible::Focus) return it->name.toStdString();
+        return std::string("<none>");
+    };
+    EXPECT_EQ(lastFocus(), cellName(state, 1, 1));
     press(Qt::Key_Right);
     press(Qt::Key_Down);
     press(Qt::Key_Left);
@@ -116,6 +126,7 @@ TEST_F(BoardEventsTest, TheCursorCellIsTheFocusWhileTheBoardHasIt)
     const std::vector<std::string> expected = {cellName(state, 1, 1), cellName(state, 2, 1), cellName(state, 2, 2),
                                                cellName(state, 1, 2), cellName(state, 14, 12)};
     EXPECT_EQ(focusedCells(), expected);
+    EXPECT_EQ(lastFocus(), cellName(state, 14, 12));
     for (const Heard& h : heard)
         if (h.type == QAccessible::Focus && h.object == nullptr) EXPECT_TRUE(h.focused) << h.name.toStdString();
 
@@ -197,25 +208,43 @@ TEST_F(BoardEventsTest, AFoundWordsBoxSaysSo)
 
 TEST_F(BoardEventsTest, ANewPuzzleMakesTheBoardReadAnew)
 {
-    heard.clear();
-    showPuzzle();
-    int resets = 0;
-    for (const Heard& h : heard)
-        resets += h.type == QAccessible::TableModelChanged && h.object == form->board() &&
-                  h.modelChange == QAccessibleTableModelChangeEvent::ModelReset;
-    EXPECT_EQ(resets, 1);
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->board());
-    EXPECT_EQ(board->tableInterface()->columnCount(), 14);
-    EXPECT_EQ(board->tableInterface()->rowCount(), 12);
+    // The board starts with all 32 x 32 cells shown.
+    const struct {
+        const char16_t* columns;
+        const char16_t* rows;
+        int left, joined;  // cells that leave the table, and that join it
+    } puzzles[] = {{u"14", u"12", 32 * 32 - 14 * 12, 0},
+                   {u"14", u"12", 0, 0},
+                   {u"8", u"7", 14 * 12 - 8 * 7, 0},
+                   {u"10", u"9", 0, 10 * 9 - 8 * 7},
+                   {u"12", u"5", 10 * 4, 2 * 5}};
+    setWords({"HAUS", "MAUS", "MOND"});
+    for (const auto& p : puzzles) {
+        heard.clear();
+        rt.inputAnswers = {p.columns, p.rows};
+        clickButton(form->bVerstecken());
+        ASSERT_TRUE(state.GenOK);
+        const int columns = static_cast<int>(state.Columns), rows = static_cast<int>(state.Rows);
+        SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
 
-    // A second puzzle of another shape: read anew, with the new shape.
-    heard.clear();
-    rt.inputAnswers = {u"8", u"7"};
-    clickButton(form->bVerstecken());
-    ASSERT_TRUE(state.GenOK);
-    resets = 0;
-    for (const Heard& h : heard) resets += h.type == QAccessible::TableModelChanged;
-    EXPECT_EQ(resets, 1);
-    EXPECT_EQ(board->tableInterface()->columnCount(), 8);
-    EXPECT_EQ(board->tableInterface()->rowCount(), 7);
+        int resets = 0, left = 0, joined = 0;
+        std::set<std::string> renamed;
+        for (const Heard& h : heard) {
+            resets += h.type == QAccessible::TableModelChanged && h.object == form->board() &&
+                      h.modelChange == QAccessibleTableModelChangeEvent::ModelReset;
+            left += h.type == QAccessible::ObjectDestroyed && h.object == nullptr;
+            joined += h.type == QAccessible::ObjectCreated && h.object == nullptr;
+            if (h.type == QAccessible::NameChanged && h.object == nullptr) renamed.insert(h.name.toStdString());
+        }
+        EXPECT_EQ(resets, 1);
+        EXPECT_EQ(left, p.left) << "cells no longer shown leave the table";
+        EXPECT_EQ(joined, p.joined) << "cells newly shown join it";
+        // Every shown cell says its name changed, with its new letter.
+        EXPECT_EQ(renamed.size(), static_cast<size_t>(columns * rows));
+        EXPECT_TRUE(renamed.count(cellName(state, 1, 1)));
+        EXPECT_TRUE(renamed.count(cellName(state, columns, rows)));
+        EXPECT_EQ(board->tableInterface()->columnCount(), columns);
+        EXPECT_EQ(board->tableInterface()->rowCount(), rows);
+    }
 }
