@@ -380,15 +380,31 @@ private:
             {Qt::Key_F1, u"", 112},      {Qt::Key_A, u"a", u'A'},     {Qt::Key_Q, u"q", u'Q'},
             {Qt::Key_Z, u"Z", u'Z'},     {Qt::Key_5, u"5", u'5'},     {Qt::Key_Adiaeresis, u"ä", 0},
             {Qt::Key_ssharp, u"ß", 0},   {Qt::Key_Minus, u"-", 0},    {Qt::Key_unknown, u"", 0},
+            // Onto the board and about on it.
+            {Qt::Key_F6, u"", 117},      {Qt::Key_F6, u"", 117},      {Qt::Key_Right, u"", 39},
+            {Qt::Key_Down, u"", 40},     {Qt::Key_Up, u"", 38},       {Qt::Key_End, u"", 35},
+            {Qt::Key_Space, u" ", 32},   {Qt::Key_Space, u" ", 32},
         };
         const Key& k = m_dice.pick(keys);
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != m_form.get()) target = m_form.get();
         const int reseeds = m_rt->reseeds;
+        // Space on the board marks the cursor cell as a click does, but not
+        // while the grid is half built.
+        const int cursor = m_form->board()->cursor();
+        const bool marks = k.key == Qt::Key_Space && target == m_form->board() && !m_state->Generating &&
+                           m_form->cellVisible(cursor);
+        const ColourValue colour = m_form->cellBack(cursor);
         sendKey(target, k.key, Qt::NoModifier, QString::fromStdU16String(k.text));
+        if (m_rt->ended) return;
         // Unless the key pressed a button whose command polled it away.
-        if (!m_rt->ended && k.code != 0 && m_rt->reseeds == reseeds) {
+        if (k.code != 0 && m_rt->reseeds == reseeds) {
             EXPECT_EQ(m_state->LastKey, k.code);
+        }
+        if (marks) {
+            EXPECT_NE(m_form->cellBack(cursor), colour) << "Space on the board switches the cursor cell";
+            ++m_model.clicks[static_cast<size_t>(cursor)];
+            ++m_stats.cellClicks;
         }
     }
 
