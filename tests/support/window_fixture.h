@@ -54,6 +54,16 @@ protected:
         for (; i <= 20; ++i) form->wo(i)->clear();
     }
 
+    // HAUS, MAUS and MOND hidden in a 14 x 12 grid, the fake answering both
+    // size prompts.
+    void showSmallPuzzle()
+    {
+        setWords({"HAUS", "MAUS", "MOND"});
+        rt.inputAnswers = {u"14", u"12"};
+        clickButton(form->bVerstecken());
+        ASSERT_TRUE(state.GenOK);
+    }
+
     // The centre of a cell, in the window's coordinates.
     QPoint cellCentre(int cell) const
     {

@@ -73,14 +73,6 @@ protected:
         WindowTest::TearDown();
     }
 
-    void showPuzzle()
-    {
-        setWords({"HAUS", "MAUS", "MOND"});
-        rt.inputAnswers = {u"14", u"12"};
-        clickButton(form->bVerstecken());
-        ASSERT_TRUE(state.GenOK);
-    }
-
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(form->focusWidget(), static_cast<Qt::Key>(key), modifiers);
@@ -106,7 +98,7 @@ protected:
 
 TEST_F(BoardEventsTest, TheCursorCellIsTheFocusWhileTheBoardHasIt)
 {
-    showPuzzle();
+    showSmallPuzzle();
     heard.clear();
     press(Qt::Key_F6);
     QCoreApplication::processEvents();
@@ -147,7 +139,7 @@ TEST_F(BoardEventsTest, TheCursorCellIsTheFocusWhileTheBoardHasIt)
 
 TEST_F(BoardEventsTest, EveryMarkingSaysTheCellsCheckedStateChanged)
 {
-    showPuzzle();
+    showSmallPuzzle();
     int filler = 0;
     for (int c = 2; c <= 14 && !filler; ++c)
         for (int r = 2; r <= 12 && !filler; ++r)
@@ -192,7 +184,7 @@ TEST_F(BoardEventsTest, EveryMarkingSaysTheCellsCheckedStateChanged)
 
 TEST_F(BoardEventsTest, AFoundWordsBoxSaysSo)
 {
-    showPuzzle();
+    showSmallPuzzle();
     heard.clear();
     for (int c = 1; c <= 14; ++c)
         for (int r = 1; r <= 12; ++r)

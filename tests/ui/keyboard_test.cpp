@@ -23,15 +23,6 @@ std::string where(const Place& p)
 
 class KeyboardTest : public WindowTest {
 protected:
-    // HAUS, MAUS and MOND in a 14 x 12 grid.
-    void showPuzzle()
-    {
-        setWords({"HAUS", "MAUS", "MOND"});
-        rt.inputAnswers = {u"14", u"12"};
-        clickButton(form->bVerstecken());
-        ASSERT_TRUE(state.GenOK);
-    }
-
     // A key pressed where the focus is, as the keyboard delivers it.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -62,7 +53,7 @@ protected:
 
 TEST_F(KeyboardTest, F6AndTheCursorKeysMoveAsTheTableSays)
 {
-    showPuzzle();
+    showSmallPuzzle();
     form->focusWord(5);
     ASSERT_EQ(form->focusWidget(), form->wo(5));
 
@@ -115,7 +106,7 @@ TEST_F(KeyboardTest, F6AndTheCursorKeysMoveAsTheTableSays)
 
 TEST_F(KeyboardTest, TheTabCycleNeverEntersTheBoard)
 {
-    showPuzzle();
+    showSmallPuzzle();
     form->focusWord(1);
     press(Qt::Key_F6);
     press(Qt::Key_F6);
@@ -135,7 +126,7 @@ TEST_F(KeyboardTest, TheTabCycleNeverEntersTheBoard)
 
 TEST_F(KeyboardTest, ACellClickTakesNoFocus)
 {
-    showPuzzle();
+    showSmallPuzzle();
     form->focusWord(3);
     clickCell(CellIndex(5, 5));
     EXPECT_EQ(form->focusWidget(), form->wo(3)) << "typing after a click still goes to the box";
@@ -144,7 +135,7 @@ TEST_F(KeyboardTest, ACellClickTakesNoFocus)
 
 TEST_F(KeyboardTest, SpaceMarksTheCursorCellAsAClickDoes)
 {
-    showPuzzle();
+    showSmallPuzzle();
     press(Qt::Key_F6);
 
     // A filler: green and marked, then back.
@@ -182,7 +173,7 @@ TEST_F(KeyboardTest, SpaceMarksTheCursorCellAsAClickDoes)
 
 TEST_F(KeyboardTest, AWholePuzzleIsWonWithTheKeyboardAlone)
 {
-    showPuzzle();
+    showSmallPuzzle();
     form->focusWord(2);
     press(Qt::Key_F6);
     for (int w = 2; w <= state.WordCount; ++w)
@@ -199,7 +190,7 @@ TEST_F(KeyboardTest, AWholePuzzleIsWonWithTheKeyboardAlone)
 
 TEST_F(KeyboardTest, ANewPuzzleBringsTheCursorBackToTheFirstCell)
 {
-    showPuzzle();
+    showSmallPuzzle();
     press(Qt::Key_F6);
     press(Qt::Key_End, Qt::ControlModifier);
     ASSERT_EQ(where(cursor()), "14,12");

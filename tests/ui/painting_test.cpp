@@ -61,12 +61,9 @@ protected:
     // window's paints during the search are held back as in the game.
     void showQuickPuzzle()
     {
-        setWords({"HAUS", "MAUS", "MOND"});
-        rt.inputAnswers = {u"14", u"12"};
         rt.onDoEvents = [](long long) { QCoreApplication::processEvents(); };
-        clickButton(form->bVerstecken());
+        showSmallPuzzle();
         rt.onDoEvents = nullptr;
-        ASSERT_TRUE(state.GenOK);
     }
 
     // Lets the window paint whatever is due, a frame or two.
