@@ -28,9 +28,10 @@ packages_for() {
         xvfb xauth dbus at-spi2-core python3-pyatspi \
         desktop-file-utils appstream locales dpkg-dev file libbenchmark-dev
       ;;
-    # The benchmarks run on a virtual X server; callgrind profiles the
-    # generator; hyperfine and GNU time take the figures with public tools.
-    bench) echo xvfb xauth libbenchmark-dev valgrind hyperfine time ;;
+    # The benchmarks run on a virtual X server with the tests' text font, so
+    # that figures compare; callgrind profiles the generator; hyperfine and
+    # GNU time take the figures with public tools.
+    bench) echo xvfb xauth fonts-dejavu-core libbenchmark-dev valgrind hyperfine time ;;
     # libFuzzer comes with clang.
     fuzz) echo clang libclang-rt-14-dev ;;
     # A virtual X server with a window manager for the title bars, xdotool to
