@@ -15,7 +15,7 @@
 # branch or tag to clone: only what is committed is taken.
 #
 # --sizes reports instead what each package set of scripts/install-deps.sh
-# downloads and takes on disk when installed into a clean root.
+# downloads and takes on disk (MiB) when installed into a clean root.
 #
 # It needs root for chroot.  The clean root is made once with debootstrap (a
 # few minutes) into build/debian12-base, the same one scripts/package.sh
@@ -64,6 +64,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 base="$build/debian12-base"
 target="$build/newcomer-root"
+((!sizes)) || target="$build/newcomer-sizes-root"
 logs="$build/newcomer"
 mkdir -p "$logs"
 clean_root_base "$base"
@@ -80,17 +81,22 @@ inside apt-get update -qq
 mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 
 if ((sizes)); then
-  # apt's own account of each set on the clean root, without installing it.
-  printf '| set | packages | download | installed |\n|---|---|---|---|\n'
+  # What apt would install for each set on the clean root, without
+  # installing it: the packages' download and installed sizes added up.
+  printf '| set | packages asked for | packages installed | download | installed |\n|---|---|---|---|---|\n'
   for set in "play" "play test" "play bench" "play fuzz" "play screenshots" "play package round-trip"; do
     # shellcheck disable=SC2086 # a set names several purposes
     mapfile -t packages < <("$root/scripts/install-deps.sh" --list $set)
-    report=$(inside apt-get install --no-install-recommends --assume-no "${packages[@]}" 2>&1 || true)
-    count=$(sed -n 's/^\([0-9]*\) upgraded, \([0-9]*\) newly installed.*/\2/p' <<<"$report")
-    get=$(sed -n 's/^Need to get \([^ ]* [kMG]*B\).*/\1/p' <<<"$report")
-    disk=$(sed -n 's/^After this operation, \([^ ]* [kMG]*B\) of additional.*/\1/p' <<<"$report")
-    [ -n "$count" ] || fail "apt did not plan the set '$set': $report"
-    printf '| %s | %s requested, %s installed | %s | %s |\n' "$set" "${#packages[@]}" "$count" "$get" "$disk"
+    # "Inst name [old version] (...)" is an update of a package the root has:
+    # downloaded, but not new on the disk.
+    plan=$(inside apt-get install -s --no-install-recommends "${packages[@]}" | awk '/^Inst / { print $2, ($3 ~ /^\[/) }')
+    mapfile -t fetched < <(awk '{ print $1 }' <<<"$plan")
+    mapfile -t added < <(awk '$2 == 0 { print $1 }' <<<"$plan")
+    ((${#added[@]})) || fail "apt plans nothing for the set '$set'"
+    read -r download < <(inside apt-cache show --no-all-versions "${fetched[@]}" | awk '/^Size:/ { d += $2 } END { print d }')
+    read -r kib < <(inside apt-cache show --no-all-versions "${added[@]}" | awk '/^Installed-Size:/ { i += $2 } END { print i }')
+    printf '| %s | %d | %d | %s MiB | %s MiB |\n' "$set" "${#packages[@]}" "${#added[@]}" \
+      "$(mib $((download / 1024)))" "$(mib "$kib")"
   done
   exit 0
 fi
