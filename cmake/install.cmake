@@ -66,8 +66,9 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 # The dependencies always come from dpkg-shlibdeps (package dpkg-dev), which
 # reads the libraries the game really links and the lowest versions that have
 # the symbols it uses; libqt6gui6 also carries the X11 (xcb) platform plugin.
-# CPack leaves Depends empty when dpkg-shlibdeps or file is missing, so the
-# check below, run by cpack itself, stops the build instead: a package's
+# Without dpkg-shlibdeps CPack quietly leaves Depends empty (and without file
+# it stops with a message that names no package), so the check below, run by
+# cpack itself, stops first and says what to install: a package's
 # dependencies must not depend on what happened to be installed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackDependencyTools.cmake)
@@ -93,7 +94,7 @@ if(BUILD_TESTING)
       add_test(NAME ${name} COMMAND ${KELMARIN_${name}_TOOL} ${ARGN})
     else()
       add_test(NAME ${name}
-               COMMAND sh -c "echo '${program} is missing: run scripts/install-deps.sh' >&2; exit 1")
+               COMMAND sh -c "echo '${program} is missing: run scripts/install-deps.sh test' >&2; exit 1")
     endif()
   endfunction()
 
