@@ -78,7 +78,8 @@ inside() {
 }
 inside apt-get update -qq
 
-mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
+# KiB to MiB, with a decimal where it is small.
+mib() { awk -v k="$1" 'BEGIN { m = k / 1024; printf (m < 10 ? "%.1f" : "%.0f"), m }'; }
 
 if ((sizes)); then
   # What apt would install for each set on the clean root, without
@@ -129,6 +130,7 @@ cat "$summary"
 
 failed=0
 number=0
+total_seconds=0
 for step in "${steps[@]}"; do
   number=$((number + 1))
   case "$step" in
@@ -147,6 +149,7 @@ for step in "${steps[@]}"; do
   status=0
   inside bash -c "cd /root/kelmarin && $command" >"$log" 2>&1 </dev/null || status=$?
   seconds=$(($(date +%s) - start))
+  total_seconds=$((total_seconds + seconds))
   new=$(comm -13 <(echo "$before") <(installed))
   count=$(grep -c . <<<"$new" || true)
   kib=$(awk '{ s += $2 } END { print s + 0 }' <<<"$new")
@@ -170,6 +173,9 @@ done
 
 total_kib=$(installed | awk '{ s += $2 } END { print s + 0 }')
 echo | tee -a "$summary"
-echo "Installed in the root at the end: $(installed | wc -l) packages, $(mib "$total_kib") MiB" | tee -a "$summary"
+{
+  echo "All commands: $((total_seconds / 60)) min $((total_seconds % 60)) s."
+  echo "Installed in the root at the end: $(installed | wc -l) packages, $(mib "$total_kib") MiB."
+} | tee -a "$summary"
 say "summary in $summary"
 exit "$failed"
