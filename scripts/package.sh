@@ -81,13 +81,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends="$(field Depends)"
 echo "Depends: $depends"
 # dpkg-shlibdeps names exactly the libraries the game links, each with the
-# lowest version that has every symbol it uses; a list written by hand would
-# carry other versions or miss a library.
-depends_names="$(tr ',' '\n' <<<"$depends" | awk 'NF {print $1}' | sort | paste -sd' ')"
-[ "$depends_names" = "libc6 libgcc-s1 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6" ] ||
-  fail "Depends names other packages than the game links: $depends_names"
-unversioned="$(tr ',' '\n' <<<"$depends" | grep -v '(>= [^)]*)' || true)"
-[ -z "$unversioned" ] || fail "Depends has entries without a version: $unversioned"
+# lowest version that has every symbol it uses, so on Debian 12 the field is
+# always this one, which the README quotes.  Anything else means the package
+# was built another way, or the game links other libraries or newer symbols
+# than the README says.
+expected_depends="libc6 (>= 2.34), libgcc-s1 (>= 3.0), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.1.2), libqt6widgets6 (>= 6.1.2), libstdc++6 (>= 11)"
+[ "$depends" = "$expected_depends" ] ||
+  fail "Depends is not what dpkg-shlibdeps gives on Debian 12 and the README says: $expected_depends"
 
 expected="$(sort <<EOF
 ./usr/bin/kelmarin
