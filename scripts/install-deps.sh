@@ -40,8 +40,10 @@ packages_for() {
     # CPack's Debian generator reads the libraries the game links with
     # dpkg-shlibdeps (dpkg-dev), which it finds with file.
     package) echo dpkg-dev file ;;
-    # Starting the installed package on a virtual X server and playing it.
-    round-trip) echo xvfb xauth xdotool ;;
+    # Checking the installed .desktop file, starting the installed game on a
+    # virtual X server and playing it.  In a clean root they add nothing the
+    # game needs: Qt brings GLib, desktop-file-validate's one library.
+    round-trip) echo desktop-file-utils xvfb xauth xdotool ;;
     # A clean Debian 12 root.
     clean-root) echo debootstrap ;;
     *)

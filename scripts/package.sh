@@ -196,9 +196,7 @@ fi
 installed=1
 mapfile -t files < <(run dpkg -L kelmarin | while read -r f; do run test -f "$f" && echo "$f"; done)
 [ "$(run sh -c 'command -v kelmarin')" = /usr/bin/kelmarin ] || fail "kelmarin is not /usr/bin/kelmarin on PATH"
-if [ "$mode" = machine ]; then
-  desktop-file-validate "/usr/share/applications/$app_id.desktop" || fail "the installed .desktop file is not valid"
-fi
+run desktop-file-validate "/usr/share/applications/$app_id.desktop" || fail "the installed .desktop file is not valid"
 say "installed ${#files[@]} files"
 
 say "starting the installed game under Xvfb"
