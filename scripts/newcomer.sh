@@ -67,6 +67,7 @@ target="$build/newcomer-root"
 ((!sizes)) || target="$build/newcomer-sizes-root"
 logs="$build/newcomer"
 mkdir -p "$logs"
+((sizes)) || rm -f "$logs"/*.log "$logs/summary.md"
 clean_root_base "$base"
 trap 'clean_root_leave "$target"' EXIT
 clean_root_enter "$base" "$target"
