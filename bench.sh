@@ -22,12 +22,8 @@ xvfb_screen="-screen 0 1280x1024x24 -nolisten tcp"
 if [ -z "${KELMARIN_BENCH_ON_XVFB:-}" ]; then
   # Set-up and build talk on standard error; standard output is the report.
   {
-    scripts/install-deps.sh
-    if [ "$build" = build ]; then
-      scripts/configure.sh
-    elif [ ! -f "$build/CMakeCache.txt" ]; then
-      cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    fi
+    scripts/install-deps.sh play bench
+    scripts/configure.sh bench "$build"
     cmake --build "$build" --target bench_startup bench_first_frame_game bench_first_frame_floor \
       bench_window bench_model
   } >&2

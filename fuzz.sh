@@ -19,18 +19,8 @@ build="${FUZZ_BUILD_DIR:-build-fuzz}"
 targets=("$@")
 if ((${#targets[@]} == 0)); then targets=(val letters read_words place_words); fi
 
-scripts/install-deps.sh
-missing=()
-for p in clang libclang-rt-14-dev; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then missing+=("$p"); fi
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# CMake still configures the whole tree, so the game's own needs come too.
+scripts/install-deps.sh play fuzz
 
 # The game's libraries get the coverage hooks too (fuzzer-no-link); only the
 # targets link libFuzzer's main.  Nothing of Qt is built.

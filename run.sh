@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what building and playing need, builds the game and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
-scripts/configure.sh
+scripts/install-deps.sh play
+scripts/configure.sh play
 cmake --build build --target kelmarin
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

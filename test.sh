@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test headless;
+# Installs what building and testing need, builds everything (the benchmarks
+# too, so that CI sees them compile) and runs every test headless;
 # then builds the same tree with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer into build-asan/ and runs every test again.
 # Any sanitizer report fails the test that caused it, and so the run.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
-scripts/configure.sh
+scripts/install-deps.sh play test
+scripts/configure.sh test
 cmake --build build
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2 --timeout 300
 

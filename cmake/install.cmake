@@ -63,16 +63,25 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-comic-neue")
 # On a Wayland desktop the game runs through XWayland unless Qt's Wayland
 # plugin is there.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
-# dpkg-shlibdeps (package dpkg-dev) reads the libraries the game really links
-# and the versions it needs.  Without it the list is written out by hand:
-# libqt6gui6 also carries the X11 (xcb) platform plugin.
-find_program(KELMARIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(KELMARIN_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6 (>= 12), libgcc-s1, libc6 (>= 2.34)")
+# The dependencies always come from dpkg-shlibdeps (package dpkg-dev), which
+# reads the libraries the game really links and the lowest versions that have
+# the symbols it uses; libqt6gui6 also carries the X11 (xcb) platform plugin.
+# Without dpkg-shlibdeps CPack quietly leaves Depends empty (and without file
+# it stops with a message that names no package), so the check below, run by
+# cpack itself, stops first and says what to install: a package's
+# dependencies must not depend on what happened to be installed.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackDependencyTools.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE} [=[
+if(CPACK_GENERATOR STREQUAL "DEB")
+  find_program(KELMARIN_SHLIBDEPS dpkg-shlibdeps)
+  find_program(KELMARIN_FILE file)
+  if(NOT KELMARIN_SHLIBDEPS OR NOT KELMARIN_FILE)
+    message(FATAL_ERROR "The Debian package takes its dependencies from dpkg-shlibdeps, which needs "
+                        "dpkg-dev and file: scripts/install-deps.sh package installs them.")
+  endif()
 endif()
+]=])
 include(CPack)
 
 # ---- Checks ----
@@ -85,7 +94,7 @@ if(BUILD_TESTING)
       add_test(NAME ${name} COMMAND ${KELMARIN_${name}_TOOL} ${ARGN})
     else()
       add_test(NAME ${name}
-               COMMAND sh -c "echo '${program} is missing: run scripts/install-deps.sh' >&2; exit 1")
+               COMMAND sh -c "echo '${program} is missing: run scripts/install-deps.sh test' >&2; exit 1")
     endif()
   endfunction()
 

@@ -1,21 +1,80 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Kelmarin need on Debian 12,
-# and nothing when it is all there already.
+# Installs from Debian 12 what the named purposes need and nothing when it is
+# all there already.  Every script asks here for its own purposes, so this is
+# the one list of what Kelmarin needs and why.
+#
+#   scripts/install-deps.sh PURPOSE...          install what is missing
+#   scripts/install-deps.sh --check PURPOSE...  only say what is missing (exit 1)
+#   scripts/install-deps.sh --list PURPOSE...   print the packages, one a line
+#
+# Purposes: play, test, bench, fuzz, screenshots, package, round-trip, clean-root.
+# A purpose lists only its own packages: who tests also builds, so test.sh
+# asks for "play test".
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libgmock-dev
-  fonts-comic-neue fonts-dejavu-core
-  xvfb xauth
-  libbenchmark-dev hyperfine time valgrind
-  desktop-file-utils appstream
-  locales
-)
+packages_for() {
+  case "$1" in
+    # Building and starting the game: the compiler, CMake with Ninja, Qt's
+    # development files (which bring moc, OpenGL and the platform plugins)
+    # and the title's font.
+    play) echo cmake ninja-build g++ qt6-base-dev fonts-comic-neue ;;
+    # The tests: GoogleTest, a text font for the offscreen window, a virtual X
+    # server with a private D-Bus session and the accessibility bus with its
+    # Python client, the desktop-file and metainfo validators, the German
+    # locale, the package checks (dpkg-shlibdeps needs file), and Google
+    # Benchmark, so that every program of the tree builds in CI.
+    test)
+      echo libgtest-dev libgmock-dev fonts-dejavu-core \
+        xvfb xauth dbus at-spi2-core python3-pyatspi \
+        desktop-file-utils appstream locales dpkg-dev file libbenchmark-dev
+      ;;
+    # The benchmarks run on a virtual X server with the tests' text font, so
+    # that figures compare; callgrind profiles the generator; hyperfine and
+    # GNU time take the figures with public tools.
+    bench) echo xvfb xauth fonts-dejavu-core libbenchmark-dev valgrind hyperfine time ;;
+    # libFuzzer comes with clang.
+    fuzz) echo clang libclang-rt-14-dev ;;
+    # A virtual X server with a window manager for the title bars, xdotool to
+    # play, libxcb's header for the grabber in tools/ and a text font.
+    screenshots) echo xvfb xdotool openbox libxcb1-dev fonts-dejavu-core ;;
+    # CPack's Debian generator reads the libraries the game links with
+    # dpkg-shlibdeps (dpkg-dev), which it finds with file.
+    package) echo dpkg-dev file ;;
+    # Checking the installed .desktop file, starting the installed game on a
+    # virtual X server and playing it.  In a clean root they add nothing the
+    # game needs: Qt brings GLib, desktop-file-validate's one library.
+    round-trip) echo desktop-file-utils xvfb xauth xdotool ;;
+    # A clean Debian 12 root.
+    clean-root) echo debootstrap ;;
+    *)
+      echo "install-deps.sh: unknown purpose '$1'" >&2
+      return 1
+      ;;
+  esac
+}
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+action=install
+case "${1:-}" in
+  --check | --list) action=${1#--} && shift ;;
+esac
+(($#)) || {
+  echo "usage: scripts/install-deps.sh [--check|--list] PURPOSE..." >&2
+  exit 2
+}
+
+packages=()
+for purpose in "$@"; do
+  list=$(packages_for "$purpose") || exit 2
+  read -r -a own <<<"$list"
+  for p in "${own[@]}"; do
+    [[ " ${packages[*]} " == *" $p "* ]] || packages+=("$p")
+  done
+done
+
+if [ "$action" = list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,13 +83,24 @@ for p in "${packages[@]}"; do
   fi
 done
 
+if [ "$action" = check ]; then
+  if ((${#missing[@]})); then
+    echo "missing for $*: ${missing[*]} (scripts/install-deps.sh $* installs them)" >&2
+    exit 1
+  fi
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
 if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
+  echo "Installing for $*: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # A German locale, so the tests can show that reading numbers ignores it.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [[ " $* " == *" test "* ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: could not build the de_DE.UTF-8 locale"
 fi

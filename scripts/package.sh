@@ -17,6 +17,9 @@
 # configured here if it is not yet; the package ends up in BUILD_DIR/package/.
 # --chroot builds the clean root once with debootstrap (a few minutes) into
 # BUILD_DIR/debian12-base and runs each trip in a fresh copy of it.
+#
+# The dependencies always come from dpkg-shlibdeps, from the libraries the
+# game really links; CPack refuses to build the package without it.
 set -euo pipefail
 
 say() { printf '== %s\n' "$*"; }
@@ -44,24 +47,21 @@ app_id=de.kelmarin.Kelmarin
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 apt_get() { DEBIAN_FRONTEND=noninteractive $sudo apt-get "$@"; }
-need() {  # need COMMAND PACKAGE: installs PACKAGE when COMMAND is missing
-  command -v "$1" >/dev/null 2>&1 && return 0
-  [ "$mode" != check ] || fail "$1 is missing (package $2)"
-  say "installing $2"
-  apt_get update -qq
-  apt_get install -y -qq --no-install-recommends "$2" >/dev/null
-}
+
+# ---- What this run needs ----
+if [ "$mode" = check ]; then
+  # Run by ctest, which installs nothing: say what is missing instead.
+  "$root/scripts/install-deps.sh" --check package || fail "cannot build the package"
+else
+  purposes=(package)
+  ((prebuilt)) || purposes+=(play)
+  if [ "$mode" = chroot ]; then purposes+=(clean-root); else purposes+=(round-trip); fi
+  "$root/scripts/install-deps.sh" "${purposes[@]}"
+fi
 
 # ---- Build the package ----
 if ((!prebuilt)); then
-  # With dpkg-shlibdeps the dependencies come from the libraries the game
-  # really links; configure after installing it so CMake finds it.
-  need dpkg-shlibdeps dpkg-dev
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  else
-    cmake "$build" >/dev/null
-  fi
+  "$root/scripts/configure.sh" package "$build"
   cmake --build "$build"
 fi
 [ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build folder"
@@ -80,10 +80,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Maintainer)" = Kelmarin-Team ] || fail "maintainer is $(field Maintainer)"
 depends="$(field Depends)"
 echo "Depends: $depends"
-depends_names="$(tr ',|' '\n\n' <<<"$depends" | awk 'NF {print $1}')"
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
-  grep -qxF "$lib" <<<"$depends_names" || fail "Depends lacks $lib"
-done
+# dpkg-shlibdeps names exactly the libraries the game links, each with the
+# lowest version that has every symbol it uses, so on Debian 12 the field is
+# always this one, which the README quotes.  Anything else means the package
+# was built another way, or the game links other libraries or newer symbols
+# than the README says.
+expected_depends="libc6 (>= 2.34), libgcc-s1 (>= 3.0), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.1.2), libqt6widgets6 (>= 6.1.2), libstdc++6 (>= 11)"
+[ "$depends" = "$expected_depends" ] ||
+  fail "Depends is not what dpkg-shlibdeps gives on Debian 12 and the README says: $expected_depends"
 
 expected="$(sort <<EOF
 ./usr/bin/kelmarin
@@ -149,18 +153,12 @@ SESSION
 # clean root through chroot.
 inside=()
 if [ "$mode" = chroot ]; then
-  need debootstrap debootstrap
+  # shellcheck source=clean-root.sh
+  . "$root/scripts/clean-root.sh"
   base="$build/debian12-base"
-  if [ ! -f "$base/etc/debian_version" ]; then
-    say "building a clean Debian 12 root with debootstrap (once, a few minutes)"
-    rm -rf "$base"
-    $sudo debootstrap --variant=minbase bookworm "$base" >"$build/debootstrap.log" 2>&1 ||
-      fail "debootstrap failed, see $build/debootstrap.log"
-  fi
   target="$build/debian12-root"
-  $sudo rm -rf "$target"
-  $sudo cp -a "$base" "$target"
-  $sudo mount -t proc proc "$target/proc"
+  clean_root_base "$base"
+  clean_root_enter "$base" "$target"
   inside=($sudo chroot "$target")
   $sudo cp "$deb" "$target/tmp/kelmarin.deb"
   deb_inside=/tmp/kelmarin.deb
@@ -168,9 +166,6 @@ else
   if dpkg-query -W -f='${Status}' kelmarin 2>/dev/null | grep -q 'install ok installed'; then
     fail "kelmarin is installed already; remove it first (apt-get purge kelmarin), this script removes what it installs"
   fi
-  need xvfb-run xvfb
-  need xauth xauth
-  need xdotool xdotool
   inside=(${sudo:+"$sudo"})
   deb_inside="$deb"
 fi
@@ -183,8 +178,7 @@ cleanup() {
     apt_get purge -y -qq kelmarin >/dev/null || true
   fi
   if [ "$mode" = chroot ]; then
-    $sudo umount "$target/proc" 2>/dev/null || true
-    $sudo rm -rf "$target"
+    clean_root_leave "$target"
   fi
 }
 trap cleanup EXIT
@@ -193,7 +187,8 @@ say "installing the package${inside:+ into the clean root}"
 if [ "$mode" = chroot ]; then
   # Only what the package asks for, plus the virtual X server to start it on.
   run apt-get update -qq
-  run apt-get install -y -qq --no-install-recommends "$deb_inside" xvfb xauth xdotool >/dev/null 2>&1 ||
+  mapfile -t trip_tools < <("$root/scripts/install-deps.sh" --list round-trip)
+  run apt-get install -y -qq --no-install-recommends "$deb_inside" "${trip_tools[@]}" >/dev/null 2>&1 ||
     fail "apt-get could not install the package into the clean root"
 else
   run apt-get install -y -qq "$deb_inside" >/dev/null
@@ -201,9 +196,7 @@ fi
 installed=1
 mapfile -t files < <(run dpkg -L kelmarin | while read -r f; do run test -f "$f" && echo "$f"; done)
 [ "$(run sh -c 'command -v kelmarin')" = /usr/bin/kelmarin ] || fail "kelmarin is not /usr/bin/kelmarin on PATH"
-if [ "$mode" = machine ]; then
-  desktop-file-validate "/usr/share/applications/$app_id.desktop" || fail "the installed .desktop file is not valid"
-fi
+run desktop-file-validate "/usr/share/applications/$app_id.desktop" || fail "the installed .desktop file is not valid"
 say "installed ${#files[@]} files"
 
 say "starting the installed game under Xvfb"

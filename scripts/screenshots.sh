@@ -23,21 +23,9 @@ fail() {
   exit 1
 }
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-missing=()
-command -v Xvfb >/dev/null || missing+=(xvfb)
-command -v xdotool >/dev/null || missing+=(xdotool)
-command -v openbox >/dev/null || missing+=(openbox)
-[ -f /usr/include/xcb/xcb.h ] || missing+=(libxcb1-dev)
-if ((${#missing[@]})); then
-  say "installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
+"$root/scripts/install-deps.sh" play screenshots
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  "$root/scripts/configure.sh" play "$build"
 else
   cmake "$build" >/dev/null  # finds libxcb if it was only just installed
 fi

@@ -114,8 +114,9 @@ TEST_F(WindowTest, TabWalksTheBoxesThenTheButtonsAndSelectsEachBox)
     for (size_t step = 1; step < order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), order[step]) << "after " << step << " tabs";
-        if (auto* box = qobject_cast<WordBox*>(order[step]))
+        if (auto* box = qobject_cast<WordBox*>(order[step])) {
             EXPECT_EQ(box->selectedText(), box->text()) << "box " << box->index();
+        }
     }
     EXPECT_EQ(state.LastKey, u'\t');
 }
