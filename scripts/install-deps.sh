@@ -20,12 +20,13 @@ packages_for() {
     play) echo cmake ninja-build g++ qt6-base-dev fonts-comic-neue ;;
     # The tests: GoogleTest, a text font for the offscreen window, a virtual X
     # server with a private D-Bus session and the accessibility bus with its
-    # Python client, the desktop-file and metainfo validators, the German
-    # locale, the package checks (dpkg-shlibdeps needs file), and Google
-    # Benchmark, so that every program of the tree builds in CI.
+    # Python client (and xdotool, which gives the game's window the keyboard
+    # as a window manager would), the desktop-file and metainfo validators,
+    # the German locale, the package checks (dpkg-shlibdeps needs file), and
+    # Google Benchmark, so that every program of the tree builds in CI.
     test)
       echo libgtest-dev libgmock-dev fonts-dejavu-core \
-        xvfb xauth dbus at-spi2-core python3-pyatspi \
+        xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
         desktop-file-utils appstream locales dpkg-dev file libbenchmark-dev
       ;;
     # The benchmarks run on a virtual X server with the tests' text font, so
