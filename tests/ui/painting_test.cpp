@@ -114,10 +114,11 @@ TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
     rt.onDoEvents = [&](long long) {
         if (firstPoll < 0) firstPoll = recorder.clock.elapsed();
         // Each poll lets events run, as the real runtime does, and the
-        // search between two polls is drawn out so that it spans many frames.
+        // search between two polls is drawn out to at least 0.2 ms, so that
+        // its 1,400 polls span at least 17 frames on any machine.
         QCoreApplication::processEvents();
         search.start();
-        while (search.nsecsElapsed() < 100000) {
+        while (search.nsecsElapsed() < 200000) {
         }
         lastPoll = recorder.clock.elapsed();
     };
