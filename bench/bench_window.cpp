@@ -71,6 +71,32 @@ bool waitExposed(QWidget& w)
     return false;
 }
 
+// Two sides timed in turn, round by round (the first side first in even
+// rounds), so that noise on the machine hits both; each round's ratio is the
+// first side's time over the second's.
+struct InTurn {
+    std::vector<double> first, second, ratios;
+};
+template <class First, class Second>
+InTurn timeInTurn(int rounds, First timeFirst, Second timeSecond)
+{
+    InTurn t;
+    for (int r = 0; r < rounds; ++r) {
+        double a, b;
+        if (r % 2 == 0) {
+            a = timeFirst(r);
+            b = timeSecond(r);
+        } else {
+            b = timeSecond(r);
+            a = timeFirst(r);
+        }
+        t.first.push_back(a);
+        t.second.push_back(b);
+        t.ratios.push_back(a / b);
+    }
+    return t;
+}
+
 // Finished 32 x 32 puzzles of twenty random words, different ones.
 std::vector<GameState> finishedPuzzles(size_t count)
 {
@@ -104,9 +130,9 @@ void boardRefresh(Form1& form, int rounds)
 
     Game& game = form.game();
     LetterBoard* board = form.board();
-    std::vector<double> refresh, plain, ratios;
-    for (int r = 0; r < rounds; ++r) {
-        auto timeRefresh = [&] {
+    const InTurn t = timeInTurn(
+        rounds,
+        [&](int r) {
             game.state = puzzles[static_cast<size_t>(r % 2)];
             drain();
             const double t0 = nowSeconds();
@@ -114,28 +140,16 @@ void boardRefresh(Form1& form, int rounds)
             ShowBoard(game);
             board->repaint();
             return nowSeconds() - t0;
-        };
-        auto timePlain = [&] {
+        },
+        [&](int) {
             drain();
             const double t0 = nowSeconds();
             board->repaint();
             return nowSeconds() - t0;
-        };
-        double a, b;
-        if (r % 2 == 0) {
-            a = timeRefresh();
-            b = timePlain();
-        } else {
-            b = timePlain();
-            a = timeRefresh();
-        }
-        refresh.push_back(a);
-        plain.push_back(b);
-        ratios.push_back(a / b);
-    }
+        });
     // The ratio is the median of the rounds' ratios: the two sides of a
     // round see the same load on the machine.
-    const double mr = median(refresh), mp = median(plain), ratio = median(ratios);
+    const double mr = median(t.first), mp = median(t.second), ratio = median(t.ratios);
     std::printf("board refresh: %d rounds, median refresh %.3f ms, median plain repaint %.3f ms, "
                 "median of the per-round ratios %.2f\n",
                 rounds, mr * 1e3, mp * 1e3, ratio);
@@ -368,9 +382,9 @@ void cursorMove(Form1& form, int rounds)
         while (counter.paints == 0) QCoreApplication::processEvents(QEventLoop::AllEvents);
         return nowSeconds() - t0;
     };
-    std::vector<double> moves, plain, ratios;
-    for (int r = 0; r < rounds; ++r) {
-        auto timeMove = [&] {
+    const InTurn t = timeInTurn(
+        rounds,
+        [&](int r) {
             drain();
             counter.paints = 0;
             // Right and Left in turn, so the cursor stays between two cells.
@@ -378,28 +392,17 @@ void cursorMove(Form1& form, int rounds)
             const double t0 = nowSeconds();
             QCoreApplication::postEvent(board, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
             return untilPainted(t0);
-        };
-        auto timePlain = [&] {
+        },
+        [&](int) {
             drain();
             counter.paints = 0;
             const double t0 = nowSeconds();
             board->update(oneCell);
             return untilPainted(t0);
-        };
-        double a, b;
-        if (r % 2 == 0) {
-            a = timeMove();
-            b = timePlain();
-        } else {
-            b = timePlain();
-            a = timeMove();
-        }
-        moves.push_back(a);
-        plain.push_back(b);
-        ratios.push_back(a / b);
-    }
+        });
     board->removeEventFilter(&counter);
-    const double mm = median(moves), mp = median(plain), ratio = median(ratios);
+    const std::vector<double>& moves = t.first;
+    const double mm = median(moves), mp = median(t.second), ratio = median(t.ratios);
     std::printf("cursor move: %d rounds, median key press to painted frame %.3f ms, median one-cell repaint "
                 "%.3f ms, median of the per-round ratios %.2f, worst move %.3f ms\n",
                 rounds, mm * 1e3, mp * 1e3, ratio, percentile(moves, 1.0) * 1e3);

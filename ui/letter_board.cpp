@@ -78,7 +78,7 @@ void LetterBoard::newPuzzle()
     m_cursor = CellIndex(1, 1);
     changed(m_cursor);
     announceNewPuzzle(this);
-    if (hasFocus()) announceCursor(this);
+    announceCursor(this);
 }
 
 void LetterBoard::moveCursor(int column, int row)
@@ -244,9 +244,8 @@ void LetterBoard::paintEvent(QPaintEvent* event)
 
 void LetterBoard::paintCursor(QPainter& painter, const QRect& dirty)
 {
-    if (!hasFocus() || !isCellVisible(m_cursor) || CellColumn(m_cursor) > kPaintedCells ||
-        CellRow(m_cursor) > kPaintedCells)
-        return;
+    // The cursor only ever stands on a painted cell (moveCursor sees to it).
+    if (!hasFocus() || !isCellVisible(m_cursor)) return;
     const QRect cell = cellRect(m_cursor);
     if (!dirty.intersects(cell)) return;
     // A frame two pixels wide just inside the cell's border, in the

@@ -61,7 +61,7 @@ protected:
         // learns from the accessibility bus (see a11y_session.sh).  Here the
         // events are caught before they reach the bus.
         ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
-            << "Qt's accessibility is off: run this suite through tests/ui/a11y_session.sh";
+            << "Qt's accessibility is off: run this suite through tests/support/a11y_session.sh";
         g_heard = &heard;
         QAccessible::installUpdateHandler(hear);
     }
@@ -119,8 +119,11 @@ TEST_F(BoardEventsTest, TheCursorCellIsTheFocusWhileTheBoardHasIt)
                                                cellName(state, 1, 2), cellName(state, 14, 12)};
     EXPECT_EQ(focusedCells(), expected);
     EXPECT_EQ(lastFocus(), cellName(state, 14, 12));
-    for (const Heard& h : heard)
-        if (h.type == QAccessible::Focus && h.object == nullptr) EXPECT_TRUE(h.focused) << h.name.toStdString();
+    for (const Heard& h : heard) {
+        if (h.type == QAccessible::Focus && h.object == nullptr) {
+            EXPECT_TRUE(h.focused) << h.name.toStdString();
+        }
+    }
 
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->board());
     ASSERT_NE(board->focusChild(), nullptr);

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Runs a command as on a desktop where a screen reader listens: on a private
+# X server, in a private D-Bus session that carries the accessibility bus
+# (org.a11y.Bus), with Qt's accessibility switched on.  Qt finds the
+# accessibility bus only through the session bus, so both are started here.
+#
+#   tests/support/a11y_session.sh COMMAND [ARGS...]
+#
+# The command's exit status is the script's.  Everything started here ends
+# with it, so runs side by side (ctest -j2) never see each other.
+set -euo pipefail
+
+launcher=/usr/libexec/at-spi-bus-launcher
+if [ "${1:-}" != --inside ]; then
+  for tool in Xvfb:xvfb dbus-run-session:dbus dbus-send:dbus "$launcher":at-spi2-core; do
+    if ! command -v "${tool%%:*}" >/dev/null 2>&1; then
+      echo "a11y_session.sh: ${tool%%:*} is missing (package ${tool##*:})" >&2
+      exit 1
+    fi
+  done
+
+  # A runtime folder of its own, so the sockets of this run touch nobody
+  # else's; and no screen-reader settings of a real session leak in.
+  XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kelmarin-a11y.XXXXXX")
+  export XDG_RUNTIME_DIR
+  unset AT_SPI_BUS_ADDRESS
+  xvfb_pid=""
+  trap '[ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+
+  # Xvfb picks a free display itself and says which (-displayfd), so two
+  # runs starting at the same moment never race for one.
+  exec {displayfd}<> <(:)
+  Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$XDG_RUNTIME_DIR/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  display=""
+  read -r -t 30 -u "$displayfd" display || true
+  exec {displayfd}>&-
+  if [ -z "$display" ]; then
+    cat "$XDG_RUNTIME_DIR/xvfb.log" >&2
+    echo "a11y_session.sh: Xvfb did not start" >&2
+    exit 1
+  fi
+  export DISPLAY=":$display"
+
+  status=0
+  dbus-run-session -- "$0" --inside "$@" || status=$?
+  exit "$status"
+fi
+shift
+
+"$launcher" --launch-immediately &
+launcher_pid=$!
+trap 'kill "$launcher_pid" 2>/dev/null || true; wait "$launcher_pid" 2>/dev/null || true' EXIT
+
+# The launcher registers org.a11y.Bus on the session bus once it is up.
+# Asking whether the name has an owner never starts a service; calling
+# org.a11y.Bus itself would let the session bus start a second launcher.
+registered=0
+for _ in $(seq 1 300); do
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+       string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; then
+    registered=1
+    break
+  fi
+  sleep 0.1
+done
+if ((!registered)); then
+  echo "a11y_session.sh: at-spi-bus-launcher did not register org.a11y.Bus" >&2
+  exit 1
+fi
+
+# In a sanitizer build: libxkbcommon-x11, which Qt's xcb platform calls at
+# start-up, copies X atom names that are not NUL-terminated (which is valid)
+# with strndup and a length; strict_string_checks calls that an overflow.
+# Every other check stays on.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
+status=0
+"$@" || status=$?
+exit "$status"
