@@ -4,11 +4,13 @@
 #include "commands.h"
 #include "eye_icon.h"
 #include "key_codes.h"
+#include "layout_font.h"
 #include "letter_board.h"
 #include "qt_runtime.h"
 #include "word_box.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -17,6 +19,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -125,6 +128,7 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     setTabOrder(previous, m_bVerstecken);
     setTabOrder(m_bVerstecken, m_bAufgeben);
     setTabOrder(m_bAufgeben, m_bHilfe);
+    applyLayoutFont();
 
     m_lastFrame.start();
     m_frameDue.setSingleShot(true);
@@ -193,6 +197,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == this && event->type() == QEvent::UpdateRequest && holdBackFrame()) return true;
+    // The desktop's font changed while the game runs: take its new family,
+    // at the size the layout needs.
+    if (watched == this && event->type() == QEvent::ApplicationFontChange) applyLayoutFont();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -239,6 +246,17 @@ bool Form1::focusNextPrevChild(bool next)
         return next ? QWidget::focusNextPrevChild(true) : true;
     }
     return QWidget::focusNextPrevChild(next);
+}
+
+void Form1::applyLayoutFont()
+{
+    LayoutRoom room;
+    room.buttonWidth = px(1700);
+    room.captions = {m_bVerstecken->text(), m_bAufgeben->text(), m_bHilfe->text()};
+    room.textHeight = px(285) - 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, wo(1));
+    room.letterSide = LetterBoard::kLetterSide;
+    // Every control but the title takes this font from the window.
+    setFont(fontForLayout(QApplication::font(), room));
 }
 
 void Form1::closeEvent(QCloseEvent* event)

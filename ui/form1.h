@@ -74,6 +74,8 @@ protected:
 private:
     void runHandler(const std::function<void()>& handler);
     bool holdBackFrame();
+    // The desktop's font family at the size the fixed layout was made for.
+    void applyLayoutFont();
     // F6: to the board, and from the board back to where the focus was.
     void switchBoardFocus();
     QWidget* focusBeforeBoard() const;

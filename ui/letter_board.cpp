@@ -248,16 +248,21 @@ void LetterBoard::paintCursor(QPainter& painter, const QRect& dirty)
     if (!hasFocus() || !isCellVisible(m_cursor)) return;
     const QRect cell = cellRect(m_cursor);
     if (!dirty.intersects(cell)) return;
-    // A frame two pixels wide just inside the cell's border, in the
-    // desktop's highlight colour: it shows on green and on unmarked cells,
-    // and on light and dark themes alike.
-    const QRect inner = cell.adjusted(1, 1, -1, -1);
-    const QColor frame = palette().color(QPalette::Highlight);
-    constexpr int kWidth = 2;
-    painter.fillRect(QRect(inner.left(), inner.top(), inner.width(), kWidth), frame);
-    painter.fillRect(QRect(inner.left(), inner.bottom() - kWidth + 1, inner.width(), kWidth), frame);
-    painter.fillRect(QRect(inner.left(), inner.top(), kWidth, inner.height()), frame);
-    painter.fillRect(QRect(inner.right() - kWidth + 1, inner.top(), kWidth, inner.height()), frame);
+    // Two tones, so that it shows on every cell of every theme: the
+    // desktop's highlight colour over the cell's border line, and just
+    // inside it black or white, whichever stands out more from the cell
+    // (at least 4.5 : 1 on any colour, green included).  Letters keep a
+    // pixel clear of both.
+    const QColor back = resolveColour(m_cells[idx(m_cursor)].back, palette());
+    const QColor inside = contrastRatio(back, Qt::black) >= contrastRatio(back, Qt::white) ? Qt::black : Qt::white;
+    const auto ring = [&painter](const QRect& r, const QColor& colour) {
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+    };
+    ring(cell, palette().color(QPalette::Highlight));
+    ring(cell.adjusted(1, 1, -1, -1), inside);
 }
 
 const LetterBoard::Letter& LetterBoard::laidOut(QPainter& painter, char16_t caption)
@@ -269,12 +274,13 @@ const LetterBoard::Letter& LetterBoard::laidOut(QPainter& painter, char16_t capt
         letter.text.setText(text);
         letter.text.setTextFormat(Qt::PlainText);
         letter.text.prepare(QTransform(), painter.font());
-        // Where a letter centred in the cell starts, the same place as
-        // drawText(cell, Qt::AlignCenter, ...) puts it: the line box centred
-        // in height, the advance (not the ink) centred in width.
-        const QRectF box = painter.boundingRect(QRectF(0, 0, kCellSide, kCellSide), Qt::AlignCenter, text);
-        const qreal advance = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
-        letter.offset = QPointF((kCellSide - advance) / 2, box.top());
+        // Centred on its ink, not on its line box, so that a Q or a J with
+        // its tail keeps the same clear pixel from the border lines as an
+        // E.  Static text is placed by the top of its line, which lies the
+        // ascent above the baseline the ink is measured from.
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        const QPointF ink = metrics.tightBoundingRect(text).center();
+        letter.offset = QPointF(kCellSide / 2.0 - ink.x(), kCellSide / 2.0 - (metrics.ascent() + ink.y()));
         it = m_letters.insert(caption, letter);
     }
     return *it;

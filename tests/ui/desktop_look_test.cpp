@@ -1,0 +1,316 @@
+// The window on real desktops: whatever font size the desktop hands the
+// game, at any scale factor, the captions keep clear of their buttons'
+// frames, every letter stays inside its cell and a word box shows its text
+// whole; the cursor frame is seen on every cell of a light and a dark theme;
+// and Qt's own texts are German.
+#include "colours.h"
+#include "window_fixture.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+
+#include <cctype>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+QImage render(QWidget* widget, qreal ratio)
+{
+    QImage image((QSizeF(widget->size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::magenta);
+    widget->render(&image);
+    return image;
+}
+
+// Puts a puzzle on the board, one string per row; a lower-case letter is a
+// marked (green) cell.  Only these cells are shown.
+void showPuzzle(Form1& form, const std::vector<std::string>& rows)
+{
+    const int columns = static_cast<int>(rows.front().size());
+    const int rowCount = static_cast<int>(rows.size());
+    for (int k = 1; k <= kCellCount; ++k) {
+        form.setCellBack(k, kWindowBackground);
+        form.setCellVisible(k, CellColumn(k) <= columns && CellRow(k) <= rowCount);
+    }
+    for (int r = 1; r <= rowCount; ++r)
+        for (int c = 1; c <= columns; ++c) {
+            const char letter = rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)];
+            form.setCellCaption(CellIndex(c, r), static_cast<char16_t>(std::toupper(letter)));
+            if (std::islower(letter)) form.setCellBack(CellIndex(c, r), kGreen);
+        }
+}
+
+// Every capital, the wide W and M and the tailed J and Q among them, on
+// plain and on green cells.
+const std::vector<std::string> kAlphabet = {"AbCdEfGhI",
+                                            "jKlMnOpQr",
+                                            "StUvWxYzW"};
+
+// The rows of a rendered area that hold anything but the background.
+struct Ink {
+    int left = -1, top = -1, right = -1, bottom = -1;
+    bool any() const { return left >= 0; }
+    int height() const { return any() ? bottom - top + 1 : 0; }
+};
+
+Ink inkIn(const QImage& image, const QRect& area, const QColor& background)
+{
+    Ink ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) != background) {
+                if (!ink.any()) ink.left = ink.right = x, ink.top = y;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.bottom = y;
+            }
+    return ink;
+}
+
+struct DesktopFont {
+    double points;
+    qreal ratio;  // the desktop's scale factor
+};
+
+void PrintTo(const DesktopFont& f, std::ostream* os)
+{
+    *os << f.points << " pt at " << f.ratio << " x";
+}
+
+}  // namespace
+
+class DesktopFontTest : public WindowTest, public ::testing::WithParamInterface<DesktopFont> {
+protected:
+    QFont m_saved;
+
+    void SetUp() override
+    {
+        // A platform theme hands Qt the desktop's font as the application
+        // font, before any window exists.
+        m_saved = QApplication::font();
+        QFont desktop(QStringLiteral("DejaVu Sans"));
+        desktop.setPointSizeF(GetParam().points);
+        QApplication::setFont(desktop);
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        form.reset();
+        QApplication::setFont(m_saved);
+    }
+};
+
+TEST_P(DesktopFontTest, CaptionsKeepClearOfTheirButtonsFrames)
+{
+    const qreal ratio = GetParam().ratio;
+    for (QPushButton* button : {form->bVerstecken(), form->bAufgeben(), form->bHilfe()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        QImage device(1, 1, QImage::Format_RGB32);
+        device.setDevicePixelRatio(ratio);
+        const qreal advance = QFontMetricsF(button->font(), &device).horizontalAdvance(button->text());
+        EXPECT_LE(advance + 6, button->width()) << "3 px on either side of the caption";
+    }
+}
+
+// Each letter's ink keeps one pixel clear of the border lines on every side
+// (the ring just inside them is pure fill), and sits in the middle of its
+// cell: the space left and right of it, and above and below it, differ by a
+// pixel at most.
+TEST_P(DesktopFontTest, EveryLetterStaysInsideItsCellCentredOnItsInk)
+{
+    showPuzzle(*form, kAlphabet);
+    const qreal ratio = GetParam().ratio;
+    const QImage image = render(form->board(), ratio);
+    const QPalette& palette = form->board()->palette();
+
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 1; column <= 9; ++column) {
+            const int cell = CellIndex(column, row);
+            SCOPED_TRACE(::testing::Message() << char(form->cellCaption(cell)) << " at " << column << "," << row);
+            const QColor fill = resolveColour(form->cellBack(cell), palette);
+            // Between the border lines (logical 0 and 16 of the cell): the
+            // device pixels that lie wholly inside, and their outermost ring,
+            // one logical pixel wide, which must be pure fill.
+            const QRect r = LetterBoard::cellRect(cell);
+            const auto first = [ratio](int line) { return static_cast<int>(std::ceil((line + 1) * ratio)); };
+            const auto last = [ratio](int line) { return static_cast<int>(std::floor(line * ratio)) - 1; };
+            const QRect inside(QPoint(first(r.left()), first(r.top())),
+                               QPoint(last(r.left() + 16), last(r.top() + 16)));
+            const int ring = std::max(1, static_cast<int>(ratio));
+            const QRect letterArea = inside.adjusted(ring, ring, -ring, -ring);
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    if (!letterArea.contains(x, y)) {
+                        ASSERT_EQ(image.pixelColor(x, y), fill)
+                            << "ink at device pixel " << x - inside.left() << "," << y - inside.top();
+                    }
+            const Ink ink = inkIn(image, letterArea, fill);
+            ASSERT_TRUE(ink.any());
+            const int inLeft = ink.left - inside.left(), inRight = inside.right() - ink.right;
+            const int inTop = ink.top - inside.top(), inBottom = inside.bottom() - ink.bottom;
+            EXPECT_LE(std::abs(inLeft - inRight), ratio + 1) << "left " << inLeft << ", right " << inRight;
+            EXPECT_LE(std::abs(inTop - inBottom), ratio + 1) << "top " << inTop << ", bottom " << inBottom;
+        }
+}
+
+// Accents above and tails below are all shown: the box paints the same ink
+// as the same text with room to spare.
+TEST_P(DesktopFontTest, AWordBoxShowsItsTextsWholeHeight)
+{
+    const qreal ratio = GetParam().ratio;
+    const QString text = QStringLiteral("ÄÖÜÉgjpqyQ|ÅÇ");
+    WordBox* box = form->wo(4);
+    box->setText(text);
+    box->deselect();
+    box->setCursorPosition(0);
+    form->wo(1)->setFocus();  // no text cursor in the box
+    QApplication::processEvents();
+    const QColor base = box->palette().color(QPalette::Base);
+    const QImage shown = render(box, ratio);
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const QRect inside = QRect(QPoint(0, 0), shown.size()).adjusted(frame * ratio, frame * ratio, -frame * ratio, -frame * ratio);
+    const Ink inBox = inkIn(shown, inside, base);
+
+    QImage free((QSizeF(box->width(), 3.0 * box->height()) * ratio).toSize(), QImage::Format_RGB32);
+    free.setDevicePixelRatio(ratio);
+    free.fill(base);
+    {
+        QPainter painter(&free);
+        painter.setFont(box->font());
+        painter.setPen(box->palette().color(QPalette::Text));
+        painter.drawText(QPointF(4, box->height() * 1.5), text);
+    }
+    const Ink whole = inkIn(free, QRect(QPoint(0, 0), free.size()), base);
+    ASSERT_GT(whole.height(), 4);
+    EXPECT_GE(inBox.height(), whole.height()) << "cut by the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopFontTest,
+                         ::testing::Values(DesktopFont{6, 1}, DesktopFont{9, 1}, DesktopFont{10, 1},
+                                           DesktopFont{11, 1.25}, DesktopFont{12, 1}, DesktopFont{12, 1.5},
+                                           DesktopFont{16, 1}, DesktopFont{9, 2}, DesktopFont{16, 2}),
+                         [](const auto& info) {
+                             return "pt" + std::to_string(int(info.param.points)) + "_x" +
+                                    std::to_string(int(info.param.ratio * 100));
+                         });
+
+// A desktop that changes its font while the game runs hands the game its
+// new family; the size stays the layout's.
+TEST_F(WindowTest, ANewDesktopFontWhileRunningKeepsTheLayoutsSize)
+{
+    const QFont saved = QApplication::font();
+    const int before = form->bVerstecken()->font().pixelSize();
+    ASSERT_GT(before, 0);
+    QFont desktop(QStringLiteral("DejaVu Serif"));
+    desktop.setPointSize(16);
+    QApplication::setFont(desktop);
+    QApplication::processEvents();
+    EXPECT_EQ(form->bVerstecken()->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(form->wo(1)->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_LE(form->bVerstecken()->font().pixelSize(), before);
+    EXPECT_LE(QFontMetricsF(form->bVerstecken()->font()).horizontalAdvance(form->bVerstecken()->text()) + 6,
+              form->bVerstecken()->width());
+    EXPECT_NE(form->label1()->font().family(), QStringLiteral("DejaVu Serif")) << "the title keeps its own font";
+    QApplication::setFont(saved);
+}
+
+// ---- The cursor frame ----
+
+namespace {
+
+QPalette darkPalette()
+{
+    // qt6ct's "darker" colour scheme, as a dark desktop hands it over; its
+    // highlight stands out from its cells by only 1.6 : 1.
+    QPalette p;
+    p.setColor(QPalette::WindowText, QColor(0xff, 0xff, 0xff));
+    p.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
+    p.setColor(QPalette::Text, QColor(0xff, 0xff, 0xff));
+    p.setColor(QPalette::ButtonText, QColor(0xff, 0xff, 0xff));
+    p.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+    p.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    p.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));
+    p.setColor(QPalette::HighlightedText, QColor(0xf9, 0xf9, 0xf9));
+    return p;
+}
+
+struct FrameCase {
+    const char* name;
+    bool dark;
+    bool green;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+}  // namespace
+
+class CursorFrameTest : public WindowTest, public ::testing::WithParamInterface<FrameCase> {
+protected:
+    QPalette m_saved;
+
+    void SetUp() override
+    {
+        m_saved = QApplication::palette();
+        if (GetParam().dark) QApplication::setPalette(darkPalette());
+        else QApplication::setPalette(QApplication::style()->standardPalette());
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        form.reset();
+        QApplication::setPalette(m_saved);
+    }
+};
+
+// The frame stands out from the cell it frames by at least 3 : 1 all round,
+// and the letter inside is the same pixels with and without it.
+TEST_P(CursorFrameTest, TheFrameIsSeenOnItsCellAndLeavesTheLetterAlone)
+{
+    showPuzzle(*form, {GetParam().green ? "wQ" : "WQ",
+                       "jM"});
+    LetterBoard* board = form->board();
+    const QRect cell = LetterBoard::cellRect(CellIndex(1, 1));
+    const QImage without = board->grab().toImage();
+    board->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(board->hasFocus());
+    ASSERT_EQ(board->cursor(), CellIndex(1, 1));
+    const QImage with = board->grab().toImage();
+
+    // The ring just inside the border line, where the frame meets the cell.
+    double weakest = 21;
+    for (int i = 1; i < cell.width() - 1; ++i)
+        for (const QPoint p : {QPoint(i, 1), QPoint(i, cell.height() - 2), QPoint(1, i), QPoint(cell.width() - 2, i)}) {
+            const QPoint at = cell.topLeft() + p;
+            weakest = std::min(weakest, contrastRatio(with.pixelColor(at), without.pixelColor(at)));
+        }
+    EXPECT_GE(weakest, 3.0);
+
+    const QRect letter = cell.adjusted(2, 2, -2, -2);
+    for (int y = letter.top(); y <= letter.bottom(); ++y)
+        for (int x = letter.left(); x <= letter.right(); ++x)
+            ASSERT_EQ(with.pixelColor(x, y), without.pixelColor(x, y)) << "the frame covers the letter at " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, CursorFrameTest,
+                         ::testing::Values(FrameCase{"light_plain", false, false}, FrameCase{"light_green", false, true},
+                                           FrameCase{"dark_plain", true, false}, FrameCase{"dark_green", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContrastRatio, FollowsWcag)
+{
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(QColor(0, 128, 0), Qt::white), 5.14, 0.01);
+    EXPECT_NEAR(contrastRatio(QColor(0, 128, 0), Qt::black), 4.09, 0.01);
+}
