@@ -16,5 +16,6 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     describeApplication();
+    installGermanQtTexts(app);
     return runGame(app);
 }

@@ -18,6 +18,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     describeApplication();
+    installGermanQtTexts(app);
     reportFirstFrameAndQuit();
     return runGame(app);
 }

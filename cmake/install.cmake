@@ -63,7 +63,10 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-comic-neue")
 # On a Wayland desktop the game runs through XWayland unless Qt's Wayland
 # plugin is there.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
-# The dependencies always come from dpkg-shlibdeps (package dpkg-dev), which
+# Qt's own buttons and menus are German only with Qt's German catalogue,
+# which the game loads at run time, so no library dependency names it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# The library dependencies always come from dpkg-shlibdeps (package dpkg-dev), which
 # reads the libraries the game really links and the lowest versions that have
 # the symbols it uses; libqt6gui6 also carries the X11 (xcb) platform plugin.
 # Without dpkg-shlibdeps CPack quietly leaves Depends empty (and without file

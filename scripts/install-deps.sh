@@ -15,9 +15,9 @@ set -euo pipefail
 packages_for() {
   case "$1" in
     # Building and starting the game: the compiler, CMake with Ninja, Qt's
-    # development files (which bring moc, OpenGL and the platform plugins)
-    # and the title's font.
-    play) echo cmake ninja-build g++ qt6-base-dev fonts-comic-neue ;;
+    # development files (which bring moc, OpenGL and the platform plugins),
+    # Qt's German texts for its own buttons and menus, and the title's font.
+    play) echo cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-comic-neue ;;
     # The tests: GoogleTest, a text font for the offscreen window, a virtual X
     # server with a private D-Bus session and the accessibility bus with its
     # Python client (and xdotool, which gives the game's window the keyboard
@@ -36,8 +36,9 @@ packages_for() {
     # libFuzzer comes with clang.
     fuzz) echo clang libclang-rt-14-dev ;;
     # A virtual X server with a window manager for the title bars, xdotool to
-    # play, libxcb's header for the grabber in tools/ and a text font.
-    screenshots) echo xvfb xdotool openbox libxcb1-dev fonts-dejavu-core ;;
+    # play, libxcb's header for the grabber in tools/, a text font, and
+    # qt6ct, which hands the game a desktop's font and palette.
+    screenshots) echo xvfb xdotool openbox libxcb1-dev fonts-dejavu-core qt6ct ;;
     # CPack's Debian generator reads the libraries the game links with
     # dpkg-shlibdeps (dpkg-dev), which it finds with file.
     package) echo dpkg-dev file ;;

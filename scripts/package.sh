@@ -80,14 +80,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Maintainer)" = Kelmarin-Team ] || fail "maintainer is $(field Maintainer)"
 depends="$(field Depends)"
 echo "Depends: $depends"
-# dpkg-shlibdeps names exactly the libraries the game links, each with the
-# lowest version that has every symbol it uses, so on Debian 12 the field is
+# Qt's German catalogue first, which the game loads at run time; then what
+# dpkg-shlibdeps gives: exactly the libraries the game links, each with the
+# lowest version that has every symbol it uses.  So on Debian 12 the field is
 # always this one, which the README quotes.  Anything else means the package
 # was built another way, or the game links other libraries or newer symbols
 # than the README says.
-expected_depends="libc6 (>= 2.34), libgcc-s1 (>= 3.0), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.1.2), libqt6widgets6 (>= 6.1.2), libstdc++6 (>= 11)"
+expected_depends="qt6-translations-l10n, libc6 (>= 2.34), libgcc-s1 (>= 3.0), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.1.2), libqt6widgets6 (>= 6.1.2), libstdc++6 (>= 11)"
 [ "$depends" = "$expected_depends" ] ||
-  fail "Depends is not what dpkg-shlibdeps gives on Debian 12 and the README says: $expected_depends"
+  fail "Depends is not the catalogue and what dpkg-shlibdeps gives on Debian 12, as the README says: $expected_depends"
 
 expected="$(sort <<EOF
 ./usr/bin/kelmarin

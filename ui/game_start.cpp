@@ -5,6 +5,8 @@
 #include "qt_runtime.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdlib>
 
@@ -22,6 +24,18 @@ void describeApplication()
     QApplication::setApplicationName(QStringLiteral("Kelmarin"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QApplication::setDesktopFileName(QStringLiteral("de.kelmarin.Kelmarin"));
+}
+
+bool installGermanQtTexts(QApplication& app)
+{
+    // Every text of the game is German, so Qt's must be too, also where the
+    // desktop runs in English or in no locale at all.
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QApplication::installTranslator(translator);
 }
 
 int runGame(QApplication& app)

@@ -11,6 +11,12 @@ bool haveDisplay();
 // Names the application for the desktop: window grouping and the .desktop file.
 void describeApplication();
 
+// Makes Qt's own texts German whatever the locale: the buttons of the boxes,
+// the text boxes' context menu and whatever else Qt draws itself, from Qt's
+// German catalogue (Debian: qt6-translations-l10n).  Without the catalogue
+// they stay English.  Returns whether it was found.
+bool installGermanQtTexts(QApplication& app);
+
 // Creates the game state, the runtime and the window, shows the window
 // centred and runs the event loop until the program ends.
 int runGame(QApplication& app);

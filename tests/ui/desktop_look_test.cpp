@@ -6,13 +6,17 @@
 #include "colours.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -313,4 +317,23 @@ TEST(ContrastRatio, FollowsWcag)
     EXPECT_NEAR(contrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
     EXPECT_NEAR(contrastRatio(QColor(0, 128, 0), Qt::white), 5.14, 0.01);
     EXPECT_NEAR(contrastRatio(QColor(0, 128, 0), Qt::black), 4.09, 0.01);
+}
+
+// ---- Qt's own texts ----
+
+// The context menu of a word box, which Qt builds itself, speaks German
+// whatever the locale.
+TEST_F(WindowTest, AWordBoxsContextMenuIsGerman)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    std::unique_ptr<QMenu> menu(form->wo(1)->createStandardContextMenu());
+    QLocale::setDefault(saved);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text().remove('&').section('\t', 0, 0);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Rückgängig"), QStringLiteral("Wiederherstellen"),
+                                  QStringLiteral("Ausschneiden"), QStringLiteral("Kopieren"),
+                                  QStringLiteral("Einfügen"), QStringLiteral("Löschen"),
+                                  QStringLiteral("Alles auswählen")}));
 }

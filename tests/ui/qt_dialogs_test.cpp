@@ -96,6 +96,8 @@ private:
             box.defaultText = d->textValue();
             auto* label = d->findChild<QLabel*>();
             box.plainText = label && label->textFormat() == Qt::PlainText;
+            if (auto* buttons = d->findChild<QDialogButtonBox*>())
+                for (QAbstractButton* b : buttons->buttons()) box.buttons << b->text().remove('&');
         }
         seen.push_back(box);
 
@@ -192,6 +194,8 @@ TEST_F(RealDialogsTest, SizesAreAskedUntilValidAndTheWinEndsTheGame)
     EXPECT_EQ(driver.seen[0].text, QStringLiteral("Bitte geben Sie die Spaltenanzahl ein!\nvon 5 bis 32"));
     EXPECT_EQ(driver.seen[0].defaultText, QStringLiteral("14"));
     EXPECT_TRUE(driver.seen[0].plainText);
+    // Qt's own buttons speak German, like everything else.
+    EXPECT_EQ(driver.seen[0].buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Abbrechen")}));
     EXPECT_EQ(driver.seen[1].defaultText, QStringLiteral("14")) << "the proposal again, not the rejected answer";
     EXPECT_EQ(driver.seen[2].title, QStringLiteral("Zeilenanzahl"));
     EXPECT_EQ(driver.seen[3].title, QStringLiteral("Zeilenanzahl"));
@@ -225,7 +229,7 @@ TEST_F(RealDialogsTest, TheRetryBoxOffersRetryAndCancelAndEscapeCancels)
     EXPECT_EQ(retry.title, QStringLiteral("Schwerer Ausnahmefehler !"));
     EXPECT_EQ(retry.text, QStringLiteral("Generieren nicht möglich - Bitte Grenzen vergrößern !!!"));
     EXPECT_EQ(retry.icon, QMessageBox::Warning);
-    EXPECT_EQ(retry.buttons.size(), 2);
+    EXPECT_EQ(retry.buttons, (QStringList{QStringLiteral("Wiederholen"), QStringLiteral("Abbrechen")}));
     EXPECT_FALSE(state.GenOK);
     EXPECT_TRUE(form.bVerstecken()->isEnabled());
     EXPECT_FALSE(form.genStatus()->isVisible());

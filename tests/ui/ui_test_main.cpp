@@ -1,7 +1,10 @@
+#include "game_start.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 // One QApplication for all UI tests, on the offscreen platform unless the
@@ -10,6 +13,9 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // Qt's own texts as the game shows them.
+    if (!installGermanQtTexts(app))
+        std::fputs("Qt's German texts are missing: scripts/install-deps.sh play installs them\n", stderr);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
