@@ -7,6 +7,10 @@
 #   puzzle.png      the sample words hidden in a 23 x 23 grid, one letter clicked
 #   help.png        the help box over the window
 #   puzzle-2x.png   the same game at QT_SCALE_FACTOR=2, as on a 200 % screen
+#   puzzle-dark.png the same game on a dark desktop (qt6ct's "darker" colours),
+#                   with the keyboard cursor on the clicked letter
+#   puzzle-12pt.png the same game on a desktop with a 12-point font, with the
+#                   cursor, and prompt-12pt.png: the size prompt over it
 #
 #   scripts/screenshots.sh [BUILD_DIR]    (BUILD_DIR defaults to ./build)
 #
@@ -84,16 +88,45 @@ cell_centre() {  # column row -> x y of the cell's middle
   echo $((8 + ($1 - 1) * 16 + 8)) $((48 + ($2 - 1) * 16 + 8))
 }
 
+# A desktop's settings as qt6ct hands them to Qt, the way KDE or GNOME
+# would: its font, and optionally a colour scheme.  Prints the folder to use
+# as XDG_CONFIG_HOME.
+desktop() {
+  local name="$1" font="$2" colours="${3:-}" dir="$work/desktop-$1"
+  mkdir -p "$dir/qt6ct"
+  {
+    echo "[Appearance]"
+    echo "style=Fusion"
+    if [ -n "$colours" ]; then
+      echo "custom_palette=true"
+      echo "color_scheme_path=/usr/share/qt6ct/colors/$colours.conf"
+    else
+      echo "custom_palette=false"
+    fi
+    echo "[Fonts]"
+    echo "general=\"$font\""
+    echo "fixed=\"Monospace,${font#*,}\""
+  } >"$dir/qt6ct/qt6ct.conf"
+  echo "$dir"
+}
+
 # One game: the sample words, the proposed sizes, one click on a letter.
-# Saves the pictures named after the scale factor.
+# Saves the pictures named after the scale factor, or after the desktop
+# given as the second argument (then F6 and two arrows put the keyboard
+# cursor on the clicked letter first).
 play() {
   scale="$1"
-  QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$game" >"$work/game.log" 2>&1 &
+  local look="${2:-}"
+  local -a theme=()
+  if [ -n "$look" ]; then
+    theme=(QT_QPA_PLATFORMTHEME=qt6ct "XDG_CONFIG_HOME=$3")
+  fi
+  env "${theme[@]}" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$game" >"$work/game.log" 2>&1 &
   local game_pid=$!
   pids+=($game_pid)
   window="$(wait_window Kelmarinspiel)"
   sleep 1
-  if ((scale == 1)); then
+  if ((scale == 1)) && [ -z "$look" ]; then
     "$grab" "$out/start.png" "$window"
     say "start.png"
   fi
@@ -111,10 +144,26 @@ play() {
 
   local suffix=""
   ((scale == 1)) || suffix="-${scale}x"
+  if [ -n "$look" ]; then
+    suffix="-$look"
+    xdotool key F6 Right Down
+    sleep 0.5
+  fi
   "$grab" "$out/puzzle$suffix.png" "$window"
   say "puzzle$suffix.png"
 
-  if ((scale == 1)); then
+  if [ "$look" = 12pt ]; then
+    xdotool key F6  # back to the word box, then the button again
+    click_at "${hide_button[@]}"
+    local prompt
+    prompt="$(wait_window Spaltenanzahl)"
+    sleep 0.5
+    "$grab" "$out/prompt$suffix.png" "$window" "$prompt"
+    say "prompt$suffix.png"
+    xdotool key Escape
+  fi
+
+  if ((scale == 1)) && [ -z "$look" ]; then
     click_at "${help_button[@]}"
     local box
     box="$(wait_window 'Kelmarin V1.0')"
@@ -129,6 +178,8 @@ play() {
 
 start_screen 1024x768
 play 1
+play 1 dark "$(desktop dark "Sans Serif,10,-1,5,50,0,0,0,0,0" darker)"
+play 1 12pt "$(desktop 12pt "Sans Serif,12,-1,5,50,0,0,0,0,0")"
 start_screen 1920x1440
 play 2
 

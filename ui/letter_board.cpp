@@ -36,7 +36,8 @@ void LetterBoard::changed(int cell)
     // past a handful the whole board is marked, once, until it is painted.
     if (m_wholeBoardDirty) return;
     if (++m_cellsDirty <= kSeparateUpdates) {
-        update(cellRect(cell));
+        // The cursor's frame reaches one pixel beyond its cell.
+        update(cell == m_cursor ? cellRect(cell).adjusted(-1, -1, 1, 1) : cellRect(cell));
         return;
     }
     m_wholeBoardDirty = true;
@@ -247,22 +248,23 @@ void LetterBoard::paintCursor(QPainter& painter, const QRect& dirty)
     // The cursor only ever stands on a painted cell (moveCursor sees to it).
     if (!hasFocus() || !isCellVisible(m_cursor)) return;
     const QRect cell = cellRect(m_cursor);
-    if (!dirty.intersects(cell)) return;
+    const QRect outer = cell.adjusted(-1, -1, 1, 1);
+    if (!dirty.intersects(outer)) return;
     // Two tones, so that it shows on every cell of every theme: the
-    // desktop's highlight colour over the cell's border line, and just
-    // inside it black or white, whichever stands out more from the cell
-    // (at least 4.5 : 1 on any colour, green included).  Letters keep a
-    // pixel clear of both.
+    // desktop's highlight colour two pixels wide over the cell's border
+    // line and the pixel beyond it, and just inside the line black or
+    // white, whichever stands out more from the cell (at least 4.5 : 1 on
+    // any colour, green included).  Letters keep clear of all of it.
     const QColor back = resolveColour(m_cells[idx(m_cursor)].back, palette());
     const QColor inside = contrastRatio(back, Qt::black) >= contrastRatio(back, Qt::white) ? Qt::black : Qt::white;
-    const auto ring = [&painter](const QRect& r, const QColor& colour) {
-        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
-        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
-        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
-        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+    const auto ring = [&painter](const QRect& r, int width, const QColor& colour) {
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
+        painter.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
+        painter.fillRect(QRect(r.left(), r.top(), width, r.height()), colour);
+        painter.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), colour);
     };
-    ring(cell, palette().color(QPalette::Highlight));
-    ring(cell.adjusted(1, 1, -1, -1), inside);
+    ring(outer, 2, palette().color(QPalette::Highlight));
+    ring(cell.adjusted(1, 1, -1, -1), 1, inside);
 }
 
 const LetterBoard::Letter& LetterBoard::laidOut(QPainter& painter, char16_t caption)

@@ -32,8 +32,8 @@ public:
     static constexpr int kCellSide = 17;
     static constexpr int kPaintedCells = 32;
     // A letter's ink stays within this square, centred in its cell: one
-    // pixel clear of the border line all round, and clear of the cursor
-    // frame, which takes the pixel inside the line.
+    // pixel clear of the border line all round, and so clear of the cursor
+    // frame, which takes the line, the pixel beyond it and the one inside.
     static constexpr int kLetterSide = kCellSide - 4;
 
     explicit LetterBoard(QWidget* parent = nullptr);

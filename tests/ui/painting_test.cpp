@@ -153,7 +153,9 @@ TEST_F(PaintingTest, ACursorMovePaintsTheTwoCellsItTouches)
         ASSERT_EQ(form->board()->cursor(), move.to);
         ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.count(form->board()) > 0; }, 2000));
         settle();
-        const QRegion expected = QRegion(LetterBoard::cellRect(move.from)) + LetterBoard::cellRect(move.to);
+        // Each cell with the pixel round it, which the frame covers too.
+        const auto framed = [](int cell) { return LetterBoard::cellRect(cell).adjusted(-1, -1, 1, 1); };
+        const QRegion expected = (QRegion(framed(move.from)) + framed(move.to)) & form->board()->rect();
         EXPECT_EQ(recorder.painted(form->board()), expected);
     }
 }
