@@ -83,6 +83,7 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     m_board->installEventFilter(this);
     connect(m_board, &LetterBoard::cellClicked, this,
             [this](int cell) { runHandler([&] { T_Click(m_game, cell); }); });
+    watchBoard(m_board);
 
     for (int i = 1; i <= kMaxWords; ++i) {
         auto* box = new WordBox(i, this);
@@ -286,9 +287,15 @@ ColourValue Form1::wordBack(int box) const
 
 void Form1::setWordBack(int box, ColourValue colour)
 {
+    const bool wasFound = wo(box)->back() == kGreen;
     wo(box)->setBack(colour);
+    const bool found = colour == kGreen;
+    if (found == wasFound) return;
     // A green box is a found word; a screen reader cannot see the colour.
-    wo(box)->setAccessibleDescription(colour == kGreen ? QStringLiteral("gefunden") : QString());
+    // The description stays for whoever reads the box; the news is told
+    // where a reader hears it, on the board the player is on.
+    wo(box)->setAccessibleDescription(found ? QStringLiteral("gefunden") : QString());
+    if (found) announceWordFound(m_board, wo(box)->text());
 }
 
 ColourValue Form1::cellBack(int cell) const
