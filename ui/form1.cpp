@@ -6,6 +6,7 @@
 #include "key_codes.h"
 #include "letter_board.h"
 #include "qt_runtime.h"
+#include "text_field_accessibility.h"
 #include "word_box.h"
 
 #include <QCloseEvent>
@@ -47,9 +48,10 @@ QPushButton* makeButton(const QString& caption, const QString& description, int 
 Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     : QWidget(parent), m_game{state, *this, rt}
 {
-    // Before the board exists, so that a screen reader never sees it as one
-    // opaque widget.
+    // Before the board and the boxes exist, so that a screen reader never
+    // sees them described otherwise.
     installBoardAccessibility();
+    installTextFieldAccessibility();
     setWindowTitle(QStringLiteral("Kelmarinspiel"));
     resize(px(11505), px(8505));
     QIcon icon;
@@ -112,7 +114,14 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     m_bHilfe = makeButton(QStringLiteral("Hilfe"), QStringLiteral("Zeigt eine Kurzanleitung"), 7200, this);
     for (QPushButton* button : {m_bVerstecken, m_bAufgeben, m_bHilfe}) button->installEventFilter(this);
     connect(m_bVerstecken, &QPushButton::clicked, this,
-            [this] { runHandler([&] { B_Verstecken_Click(m_game); }); });
+            [this] {
+                runHandler([&] {
+                    // Reading the list gives every box up to the first empty
+                    // one the focus; a screen reader need not hear each.
+                    BoxFocusHold hold(this);
+                    B_Verstecken_Click(m_game);
+                });
+            });
     connect(m_bAufgeben, &QPushButton::clicked, this,
             [this] { runHandler([&] { B_Aufgeben_Click(m_game); }); });
     connect(m_bHilfe, &QPushButton::clicked, this,

@@ -282,10 +282,10 @@ TEST_F(BoardEventsTest, ANewPuzzleReachesAScreenReaderInAFewEvents)
         SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
 
         // What the command sent, by type: the button's focus and its state,
-        // the reading of the list (a focus and a selection per box), the
-        // status line shown, renamed and hidden, the boxes (found, and their
-        // words written back) and the board's one reset; never one event
-        // per cell.  It was over a thousand.
+        // the reading of the list (one focus), the status line shown,
+        // renamed and hidden, the boxes (found, and their words written
+        // back) and the board's one reset; never one event per cell.  It
+        // was over a thousand.
         std::map<int, int> byType;
         int resets = 0, aboutCells = 0;
         for (const Heard& h : heard) {
@@ -296,7 +296,7 @@ TEST_F(BoardEventsTest, ANewPuzzleReachesAScreenReaderInAFewEvents)
         }
         std::string counts;
         for (const auto& [type, count] : byType) counts += " " + std::to_string(type) + ":" + std::to_string(count);
-        EXPECT_LE(heard.size(), 25u) << "events by type (QAccessible::Event: count):" << counts;
+        EXPECT_LE(heard.size(), 20u) << "events by type (QAccessible::Event: count):" << counts;
         EXPECT_EQ(resets, 1);
         EXPECT_EQ(aboutCells, 0);
 
@@ -317,4 +317,40 @@ TEST_F(BoardEventsTest, ANewPuzzleReachesAScreenReaderInAFewEvents)
         EXPECT_EQ(board->child(columns * rows - 1)->text(QAccessible::Name).toStdString(),
                   cellName(state, columns, rows));
     }
+}
+
+// While the command reads the list it gives each word box the focus in
+// turn; a screen reader hears only the box where the focus stays.
+TEST_F(BoardEventsTest, ReadingTheListIsHeardAsTheFocusItEndsOn)
+{
+    setWords({"HAUS", "MAUS", "MOND"});
+    std::vector<QWidget*> focused;  // every box that took the focus, as it happened
+    QObject::connect(qApp, &QApplication::focusChanged, form.get(),
+                     [&](QWidget*, QWidget* now) {
+                         if (now && now->inherits("QLineEdit")) focused.push_back(now);
+                     });
+    heard.clear();
+    rt.inputAnswers = {u"14", u"12"};
+    clickButton(form->bVerstecken());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(state.GenOK);
+    const std::vector<QWidget*> boxes = {form->wo(1), form->wo(2), form->wo(3), form->wo(4)};
+    EXPECT_EQ(focused, boxes) << "the focus moves as it always did";
+
+    std::vector<QObject*> heardFocus;
+    int aboutBoxes = 0;
+    for (const Heard& h : heard) {
+        if (h.type == QAccessible::Focus && h.object && h.object->inherits("QLineEdit")) heardFocus.push_back(h.object);
+        aboutBoxes += h.object && h.object->inherits("QLineEdit") &&
+                      (h.type == QAccessible::TextCaretMoved || h.type == QAccessible::TextSelectionChanged);
+    }
+    EXPECT_EQ(heardFocus, std::vector<QObject*>{form->wo(4)});
+    EXPECT_EQ(aboutBoxes, 0) << "nor the selections made while reading";
+
+    // Afterwards the boxes are heard as before.
+    heard.clear();
+    form->wo(2)->setFocus();
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
+                            [&](const Heard& h) { return h.type == QAccessible::Focus && h.object == form->wo(2); }),
+              1);
 }
