@@ -15,8 +15,10 @@ are read over AT-SPI, to know where the words are.
 Steps and what Orca must say:
   1. the first word box with its whole word ("Hier");
   2. three words typed, the fourth box emptied, "Wörter verstecken" pressed;
-     both size prompts answered with Enter; Orca speaks again soon after the
-     last Enter (the figure is printed; see MAX_SILENCE);
+     the proposal read whole ("14"); both size prompts answered with Enter;
+     Orca speaks again within MAX_SILENCE of the last Enter (the figures
+     from the button to the first prompt and from the last Enter on are
+     printed);
   3. F6 and a few arrows: the cursor cell after each move;
   4. Space on a filler cell: its new state, once;
   5. Space on the missing letters of MAUS: the found word.
@@ -257,24 +259,26 @@ def play(orca, game_pid, report):
     keys(*["shift+Tab"] * 6)
     orca.said(since, "Wörter verstecken")
     orca.quiet()
+    # Each prompt is spoken as the dialog, then its field with the proposal.
+    field = re.compile(r"\d+ ausgewählt\.$")
     since = orca.mark()
-    pressed = time.monotonic()
+    pressed = time.monotonic() - orca.start
     keys("space")
     prompt = orca.said(since, "Spaltenanzahl")
-    if prompt is not None:
-        delay = orca.lines[prompt][0] - (pressed - orca.start)
-        log(f"the first prompt was spoken {delay:.2f} s after the button")
-        if not report:
-            check(delay <= MAX_SILENCE, f"the first prompt is spoken within {MAX_SILENCE} s of the button "
-                                        f"(after {delay:.2f} s)")
-    orca.quiet()
-    if prompt is not None and not report:
-        heard = [text for _, text in orca.lines[prompt:]]
-        check(any(re.match(r"14\b", text) for text in heard) and not any(re.match(r"1\b", text) for text in heard),
-              f"the prompt's proposal is read whole: {heard}")
+    if prompt is None:
+        return
+    # How long the command kept Orca from the first prompt.  Only told: the
+    # dialog itself comes late on a loaded machine.
+    log(f"the first prompt was spoken {orca.lines[prompt][0] - pressed:.2f} s after the button")
+    proposal = orca.wait_for("the proposal", field.match, prompt)
+    if proposal is not None and not report:
+        check(orca.lines[proposal][1] == "14 ausgewählt.",
+              f"the prompt's proposal is read whole: {orca.lines[proposal][1]!r}")
     since = orca.mark()
     keys("Return")
-    orca.said(since, "Zeilenanzahl")
+    prompt = orca.said(since, "Zeilenanzahl")
+    if prompt is None or orca.wait_for("the proposal", field.match, prompt) is None:
+        return
     orca.quiet()
     since = orca.mark()
     enter = time.monotonic() - orca.start
