@@ -146,9 +146,11 @@ private:
 
 QAccessibleInterface* textFieldFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("QLineEdit"))
-        if (auto* edit = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(edit);
-    return nullptr;
+    if (className != QLatin1String("QLineEdit")) return nullptr;
+    auto* edit = qobject_cast<QLineEdit*>(object);
+    // A spin box's own line edit is described by the spin box, as Qt does.
+    if (!edit || edit->objectName() == QLatin1String("qt_spinbox_lineedit")) return nullptr;
+    return new LineEditAccessible(edit);
 }
 
 // The events a screen reader speaks while a box gets the focus and its text
