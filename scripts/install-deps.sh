@@ -24,10 +24,13 @@ packages_for() {
     # as a window manager would), the desktop-file and metainfo validators,
     # the German locale, the package checks (dpkg-shlibdeps needs file), and
     # Google Benchmark, so that every program of the tree builds in CI.
+    # Orca, the screen reader a blind player on Debian hears the game with:
+    # one test plays the game while it listens and checks what it says.
     test)
       echo libgtest-dev libgmock-dev fonts-dejavu-core \
         xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
-        desktop-file-utils appstream locales dpkg-dev file libbenchmark-dev
+        desktop-file-utils appstream locales dpkg-dev file libbenchmark-dev \
+        orca
       ;;
     # The benchmarks run on a virtual X server with the tests' text font, so
     # that figures compare; callgrind profiles the generator; hyperfine and

@@ -21,6 +21,13 @@ bool hasLetter(char16_t caption)
     return caption != u'\0' && caption != u' ';
 }
 
+// Orca speaks a changed checked state of a table cell only when the cell has
+// an action named exactly "toggle"; but it also reads such a cell as a check
+// box, which makes every ordinary move say the cell twice.  So only the cell
+// just marked or unmarked carries this name, until the cursor moves on;
+// every other cell has Qt's usual "Toggle".
+const QString kJustToggled = QStringLiteral("toggle");
+
 // One cell of the board.  It is not a QObject of its own, so the board's
 // interface creates it, registers it with Qt's cache and deletes it again.
 class CellAccessible : public QAccessibleInterface,
@@ -109,12 +116,13 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
     // QAccessibleActionInterface
-    QStringList actionNames() const override { return {toggleAction()}; }
+    QStringList actionNames() const override;
     void doAction(const QString& actionName) override
     {
         // The same report a mouse click gives: the board's owner decides what
         // a click means.
-        if (actionName == toggleAction() && m_board && m_board->isCellVisible(m_cell))
+        if ((actionName == toggleAction() || actionName == kJustToggled) && m_board &&
+            m_board->isCellVisible(m_cell))
             emit m_board->cellClicked(m_cell);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -126,13 +134,53 @@ private:
     int m_cell;
 };
 
+
+// What a screen reader hears as a notification: that a marking found a word.
+// It is the board's last child while it has something to say, and none
+// before the first word found on a puzzle.
+class NoticeAccessible : public QAccessibleInterface {
+public:
+    explicit NoticeAccessible(LetterBoard* board) : m_board(board) {}
+
+    void setText(const QString& text) { m_text = text; }
+    bool isShown() const { return !m_text.isEmpty(); }
+
+    bool isValid() const override { return !m_board.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_board ? m_board->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_board); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return m_board ? QRect(m_board->mapToGlobal(QPoint()), m_board->size()) : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !isShown();
+        return s;
+    }
+
+private:
+    QPointer<LetterBoard> m_board;
+    QString m_text;
+};
+
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit BoardAccessible(LetterBoard* board) : QAccessibleWidget(board, QAccessible::Table) {}
+    explicit BoardAccessible(LetterBoard* board) : QAccessibleWidget(board, QAccessible::Table)
+    {
+        m_notice = new NoticeAccessible(board);
+        m_noticeId = QAccessible::registerAccessibleInterface(m_notice);
+    }
 
     ~BoardAccessible() override
     {
-        for (QAccessible::Id id : std::as_const(m_cellIds)) QAccessible::deleteAccessibleInterface(id);
+        forgetCells();
+        QAccessible::deleteAccessibleInterface(m_noticeId);
     }
 
     LetterBoard* board() const { return static_cast<LetterBoard*>(widget()); }
@@ -152,7 +200,7 @@ public:
         return board()->hasFocus() && board()->isCellVisible(cell) ? cellInterface(cell) : nullptr;
     }
 
-    // One interface per cell for the life of the board, so that a screen
+    // One interface per cell for the life of a puzzle, so that a screen
     // reader sees the same object each time it comes back to a cell.
     QAccessibleInterface* cellInterface(int cell) const
     {
@@ -163,35 +211,46 @@ public:
         return iface;
     }
 
+    // A new puzzle: every cell gets a new interface, so no client keeps a
+    // name, a state or a place in the table of the old puzzle; and the
+    // notice of the last found word goes.
+    void renewCells()
+    {
+        forgetCells();
+        m_justToggled = 0;
+        m_notice->setText({});
+    }
+
+    bool isJustToggled(int cell) const { return cell == m_justToggled; }
+    void setJustToggled(int cell) { m_justToggled = cell; }
+
+    NoticeAccessible* notice() const { return m_notice; }
+
     void* interface_cast(QAccessible::InterfaceType t) override
     {
         if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
 
-    int childCount() const override
-    {
-        int count = 0;
-        forEachShownCell([&](int) {
-            ++count;
-            return true;
-        });
-        return count;
-    }
+    int childCount() const override { return shownCells() + (m_notice->isShown() ? 1 : 0); }
 
     QAccessibleInterface* child(int index) const override
     {
+        if (index < 0) return nullptr;
         int found = 0;
+        int shown = 0;
         forEachShownCell([&](int cell) {
-            if (index-- > 0) return true;
+            if (shown++ < index) return true;
             found = cell;
             return false;
         });
-        return found ? cellInterface(found) : nullptr;
+        if (found) return cellInterface(found);
+        return index == shown && m_notice->isShown() ? m_notice : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
+        if (child == m_notice) return m_notice->isShown() ? shownCells() : -1;
         const auto* cellIface = dynamic_cast<const CellAccessible*>(child);
         if (!cellIface || cellIface->parent() != this) return -1;
         int index = 0, result = -1;
@@ -253,6 +312,16 @@ private:
             }
     }
 
+    int shownCells() const
+    {
+        int count = 0;
+        forEachShownCell([&](int) {
+            ++count;
+            return true;
+        });
+        return count;
+    }
+
     // The furthest shown column and row.
     QSize extent() const
     {
@@ -265,41 +334,23 @@ private:
         return {columns, rows};
     }
 
-public:
-    // Tells a screen reader that the board holds a new puzzle.  Qt's AT-SPI
-    // bridge passes neither a table reset nor a reorder on, so each shown
-    // cell says its name changed, and where the shape changed the cells that
-    // left the table or joined it say so, which a screen reader hears as the
-    // table's children changing.
-    void announceNewPuzzle()
+    void forgetCells()
     {
-        QAccessibleTableModelChangeEvent reset(board(), QAccessibleTableModelChangeEvent::ModelReset);
-        QAccessible::updateAccessibility(&reset);
-        for (int row = 1; row <= LetterBoard::kPaintedCells; ++row) {
-            for (int column = 1; column <= LetterBoard::kPaintedCells; ++column) {
-                const int cell = CellIndex(column, row);
-                const size_t bit = static_cast<size_t>((row - 1) * LetterBoard::kPaintedCells + column - 1);
-                const bool shown = board()->isCellVisible(cell);
-                if (shown != m_announcedShown[bit]) {
-                    m_announcedShown[bit] = shown;
-                    QAccessibleEvent moved(cellInterface(cell),
-                                           shown ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
-                    QAccessible::updateAccessibility(&moved);
-                }
-                if (shown) {
-                    QAccessibleEvent renamed(cellInterface(cell), QAccessible::NameChanged);
-                    QAccessible::updateAccessibility(&renamed);
-                }
-            }
-        }
+        for (QAccessible::Id id : std::as_const(m_cellIds)) QAccessible::deleteAccessibleInterface(id);
+        m_cellIds.clear();
     }
 
-private:
     mutable QHash<int, QAccessible::Id> m_cellIds;
-    // The cells a screen reader was last told are shown, row by row: before
-    // the first puzzle every cell that can be shown is.
-    std::bitset<LetterBoard::kPaintedCells * LetterBoard::kPaintedCells> m_announcedShown = decltype(m_announcedShown)().set();
+    NoticeAccessible* m_notice;
+    QAccessible::Id m_noticeId;
+    int m_justToggled = 0;
 };
+
+QStringList CellAccessible::actionNames() const
+{
+    const auto* table = m_board ? dynamic_cast<BoardAccessible*>(parent()) : nullptr;
+    return {table && table->isJustToggled(m_cell) ? kJustToggled : toggleAction()};
+}
 
 QAccessibleInterface* boardFactory(const QString& className, QObject* object)
 {
@@ -308,41 +359,113 @@ QAccessibleInterface* boardFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
-// The cell's interface, or null when no one listens or the cell is not shown.
-QAccessibleInterface* listenedCell(LetterBoard* board, int cell)
-{
-    if (!QAccessible::isActive() || !board->isCellVisible(cell)) return nullptr;
-    auto* table = dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(board));
-    return table ? table->cellInterface(cell) : nullptr;
-}
+// Listens to the board and tells screen readers what happened, in standard
+// events.  Markings and found words wait for the event loop: a new puzzle
+// recolours dozens of cells and declares its first word found before it
+// says it is new, and none of that is news to a player who hears the new
+// board anyway.
+class BoardWatcher : public QObject {
+public:
+    explicit BoardWatcher(LetterBoard* board) : QObject(board), m_board(board)
+    {
+        connect(board, &LetterBoard::cursorMoved, this, [this] {
+            report();
+            if (BoardAccessible* table = listening()) table->setJustToggled(0);
+            announceCursor();
+        });
+        connect(board, &LetterBoard::markChanged, this, [this](int cell) {
+            m_marked.append(cell);
+            reportSoon();
+        });
+        connect(board, &LetterBoard::puzzleChanged, this, [this] { newPuzzle(); });
+        board->installEventFilter(this);
+    }
+
+    void wordFound(const QString& word)
+    {
+        m_found.append(word);
+        reportSoon();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Qt tells screen readers that the board took the focus only after
+        // the board's own handler; the cursor cell's focus must come after
+        // that, or the reader would stay on the table instead of the cell.
+        if (watched == m_board && event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(this, [this] { announceCursor(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    // The board's interface while a screen reader (or any client) listens.
+    BoardAccessible* listening() const
+    {
+        if (!QAccessible::isActive()) return nullptr;
+        return dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(m_board));
+    }
+
+    void announceCursor()
+    {
+        BoardAccessible* table = listening();
+        if (!table || !m_board->hasFocus() || !m_board->isCellVisible(m_board->cursor())) return;
+        QAccessibleEvent event(table->cellInterface(m_board->cursor()), QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    void reportSoon()
+    {
+        if (m_reportDue) return;
+        m_reportDue = true;
+        QMetaObject::invokeMethod(this, [this] { report(); }, Qt::QueuedConnection);
+    }
+
+    void report()
+    {
+        m_reportDue = false;
+        const QList<int> marked = std::exchange(m_marked, {});
+        const QStringList found = std::exchange(m_found, {});
+        BoardAccessible* table = listening();
+        if (!table) return;
+        for (int cell : marked) {
+            if (!m_board->isCellVisible(cell)) continue;
+            table->setJustToggled(cell);
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(table->cellInterface(cell), changed);
+            QAccessible::updateAccessibility(&event);
+        }
+        for (const QString& word : found) {
+            table->notice()->setText(QStringLiteral("%1 gefunden").arg(word));
+            QAccessibleEvent event(table->notice(), QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    void newPuzzle()
+    {
+        m_marked.clear();
+        m_found.clear();
+        BoardAccessible* table = listening();
+        if (!table) return;
+        // One event for the whole board.  Qt's AT-SPI bridge does not pass a
+        // table reset on, but the cells are new objects now, so a screen
+        // reader asks them for their names when it meets them.  Naming each
+        // cell anew cost a screen reader seconds per puzzle.
+        table->renewCells();
+        QAccessibleTableModelChangeEvent reset(m_board, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&reset);
+        announceCursor();
+    }
+
+    LetterBoard* m_board;
+    QList<int> m_marked;   // cells whose mark changed, not yet reported
+    QStringList m_found;   // words found, not yet reported
+    bool m_reportDue = false;
+};
 
 }  // namespace
-
-void announceCursor(LetterBoard* board)
-{
-    if (!board->hasFocus()) return;
-    if (QAccessibleInterface* cell = listenedCell(board, board->cursor())) {
-        QAccessibleEvent event(cell, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void announceMarkChanged(LetterBoard* board, int cell)
-{
-    if (QAccessibleInterface* iface = listenedCell(board, cell)) {
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(iface, changed);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void announceNewPuzzle(LetterBoard* board)
-{
-    if (!QAccessible::isActive()) return;
-    if (auto* table = dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(board)))
-        table->announceNewPuzzle();
-}
 
 void installBoardAccessibility()
 {
@@ -351,4 +474,25 @@ void installBoardAccessibility()
         return true;
     }();
     (void)installed;
+}
+
+namespace {
+
+BoardWatcher* watcherOf(LetterBoard* board)
+{
+    for (QObject* child : board->children())
+        if (auto* watcher = dynamic_cast<BoardWatcher*>(child)) return watcher;
+    return nullptr;
+}
+
+}  // namespace
+
+void watchBoard(LetterBoard* board)
+{
+    if (!watcherOf(board)) new BoardWatcher(board);
+}
+
+void announceWordFound(LetterBoard* board, const QString& word)
+{
+    if (BoardWatcher* watcher = watcherOf(board)) watcher->wordFound(word);
 }

@@ -12,9 +12,13 @@
 //    (counted from 0 there, as that interface does);
 //  - the states checkable and, while the cell shows green, checked, and the
 //    description "markiert" or "nicht markiert";
-//  - one action, toggle, which clicks the cell as the mouse would.
-// Hidden cells are not children.  The table is as wide and as high as the
-// furthest shown column and row.
+//  - one action, toggle, which clicks the cell as the mouse would (named
+//    "toggle" on the cell just marked or unmarked until the cursor moves,
+//    otherwise Qt's usual "Toggle").
+// Hidden cells are not children.  After a word is found by marking, a last
+// child of the role Notification says so ("HAUS gefunden") until the next
+// puzzle.  The table is as wide and as high as the furthest shown column
+// and row.
 //
 // The cells are focusable, and while the board has the keyboard focus its
 // cursor cell is focused: that is the cell a screen reader speaks.
@@ -25,15 +29,15 @@
 void installBoardAccessibility();
 
 class LetterBoard;
+class QString;
 
-// Events for assistive technology.  Each costs nothing while no screen reader
-// (or other client) is listening.
-//
-// The board's cursor cell has become the focus (the board took the keyboard
-// focus, or the cursor moved while it has it).
-void announceCursor(LetterBoard* board);
-// A shown cell turned green or lost its green: its checked state changed.
-void announceMarkChanged(LetterBoard* board, int cell);
-// A new puzzle is on the board: every name may have changed, and the
-// table's shape too.
-void announceNewPuzzle(LetterBoard* board);
+// Tells screen readers, in standard events, what the board's signals report
+// from now on: the cursor cell as the focus while the board has it; a
+// marking as the cell's checked state, and a found word as a notification,
+// once the handler that made them has finished; a new puzzle in one event,
+// with every cell a new object.  Each costs nothing while no screen reader
+// (or other client) listens.  Call once for the board; again does nothing.
+void watchBoard(LetterBoard* board);
+// A marking has found this word: told as the notification "<word> gefunden",
+// unless a new puzzle comes before the event loop runs again.
+void announceWordFound(LetterBoard* board, const QString& word);

@@ -7,6 +7,7 @@
 #include "layout_font.h"
 #include "letter_board.h"
 #include "qt_runtime.h"
+#include "text_field_accessibility.h"
 #include "word_box.h"
 
 #include <QCloseEvent>
@@ -50,9 +51,10 @@ QPushButton* makeButton(const QString& caption, const QString& description, int 
 Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     : QWidget(parent), m_game{state, *this, rt}
 {
-    // Before the board exists, so that a screen reader never sees it as one
-    // opaque widget.
+    // Before the board and the boxes exist, so that a screen reader never
+    // sees them described otherwise.
     installBoardAccessibility();
+    installTextFieldAccessibility();
     setWindowTitle(QStringLiteral("Kelmarinspiel"));
     resize(px(11505), px(8505));
     QIcon icon;
@@ -86,6 +88,7 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     m_board->installEventFilter(this);
     connect(m_board, &LetterBoard::cellClicked, this,
             [this](int cell) { runHandler([&] { T_Click(m_game, cell); }); });
+    watchBoard(m_board);
 
     for (int i = 1; i <= kMaxWords; ++i) {
         auto* box = new WordBox(i, this);
@@ -114,7 +117,14 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     m_bHilfe = makeButton(QStringLiteral("Hilfe"), QStringLiteral("Zeigt eine Kurzanleitung"), 7200, this);
     for (QPushButton* button : {m_bVerstecken, m_bAufgeben, m_bHilfe}) button->installEventFilter(this);
     connect(m_bVerstecken, &QPushButton::clicked, this,
-            [this] { runHandler([&] { B_Verstecken_Click(m_game); }); });
+            [this] {
+                runHandler([&] {
+                    // Reading the list gives every box up to the first empty
+                    // one the focus; a screen reader need not hear each.
+                    BoxFocusHold hold(this);
+                    B_Verstecken_Click(m_game);
+                });
+            });
     connect(m_bAufgeben, &QPushButton::clicked, this,
             [this] { runHandler([&] { B_Aufgeben_Click(m_game); }); });
     connect(m_bHilfe, &QPushButton::clicked, this,
@@ -304,9 +314,15 @@ ColourValue Form1::wordBack(int box) const
 
 void Form1::setWordBack(int box, ColourValue colour)
 {
+    const bool wasFound = wo(box)->back() == kGreen;
     wo(box)->setBack(colour);
+    const bool found = colour == kGreen;
+    if (found == wasFound) return;
     // A green box is a found word; a screen reader cannot see the colour.
-    wo(box)->setAccessibleDescription(colour == kGreen ? QStringLiteral("gefunden") : QString());
+    // The description stays for whoever reads the box; the news is told
+    // where a reader hears it, on the board the player is on.
+    wo(box)->setAccessibleDescription(found ? QStringLiteral("gefunden") : QString());
+    if (found) announceWordFound(m_board, wo(box)->text());
 }
 
 ColourValue Form1::cellBack(int cell) const

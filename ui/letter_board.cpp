@@ -1,6 +1,5 @@
 #include "letter_board.h"
 
-#include "board_accessibility.h"
 #include "colours.h"
 #include "game_state.h"
 
@@ -52,9 +51,7 @@ void LetterBoard::setBack(int cell, ColourValue colour)
     c.back = colour;
     if (!c.visible) return;
     changed(cell);
-    // A screen reader cannot see green: marking and unmarking reach it as
-    // the cell's checked state, whoever changed the colour.
-    if (wasMarked != (colour == kGreen)) announceMarkChanged(this, cell);
+    if (wasMarked != (colour == kGreen)) emit markChanged(cell);
 }
 
 void LetterBoard::setCaption(int cell, char16_t letter)
@@ -78,8 +75,7 @@ void LetterBoard::newPuzzle()
     changed(m_cursor);
     m_cursor = CellIndex(1, 1);
     changed(m_cursor);
-    announceNewPuzzle(this);
-    announceCursor(this);
+    emit puzzleChanged();
 }
 
 void LetterBoard::moveCursor(int column, int row)
@@ -91,7 +87,7 @@ void LetterBoard::moveCursor(int column, int row)
     changed(m_cursor);
     m_cursor = cell;
     changed(m_cursor);
-    announceCursor(this);
+    emit cursorMoved(m_cursor);
 }
 
 void LetterBoard::keyPressEvent(QKeyEvent* event)
@@ -137,10 +133,6 @@ void LetterBoard::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     changed(m_cursor);
-    // Qt tells screen readers that the board took the focus only after this
-    // handler; the cursor cell's focus must come after that, or the reader
-    // would stay on the table instead of the cell.
-    QMetaObject::invokeMethod(this, [this] { announceCursor(this); }, Qt::QueuedConnection);
 }
 
 void LetterBoard::focusOutEvent(QFocusEvent* event)

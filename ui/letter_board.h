@@ -23,8 +23,9 @@ class QPainter;
 // no focus by Tab or click (the window hands it the focus); while it has the
 // focus the cursor is framed, the arrow keys, Home and End (with Ctrl: the
 // first and last shown cell) move it within the shown cells, and Space
-// reports a click on it.  Screen readers are told of every move of the
-// cursor, every change between green and not, and every new puzzle.
+// reports a click on it.  Its signals say when the cursor moved, a cell went
+// green or lost its green, and a new puzzle came, for whoever describes the
+// board to screen readers.
 class LetterBoard : public QWidget {
     Q_OBJECT
 public:
@@ -49,7 +50,7 @@ public:
     // newPuzzle().
     int cursor() const { return m_cursor; }
     // A new puzzle is on the board: the cursor goes back to column 1, row 1,
-    // and screen readers are told to read the board anew.
+    // and puzzleChanged() is emitted.
     void newPuzzle();
 
     // The cell under a point of this widget, or 0 when none is shown there.
@@ -59,6 +60,12 @@ public:
 
 signals:
     void cellClicked(int cell);
+    // The cursor stands on another cell now (not emitted for a new puzzle).
+    void cursorMoved(int cell);
+    // A shown cell turned green or lost its green.
+    void markChanged(int cell);
+    // A new puzzle is on the board; the cursor is back at column 1, row 1.
+    void puzzleChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

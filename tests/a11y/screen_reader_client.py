@@ -315,24 +315,17 @@ class Game:
             return match is not None and match.group(1) != "leer"
 
         self.listener.wait_until(f"a {SIZE} x {SIZE} board with letters", puzzle_shown)
-        # What the table said about the new puzzle; a screen reader uses
-        # these to drop what it knew about the old cells.
+        # What the table said about the new puzzle.  The cells are new
+        # objects that a screen reader reads when it meets them; a message
+        # per cell kept Orca busy for seconds.
+        self.settle()
         changes = {}
         for event in self.listener.events[since:]:
-            if safe(lambda: event.source == self.board, False) or event.name == "Buchstabenfeld":
+            if safe(lambda: event.source == self.board, False) or event.role == "table cell":
                 changes[event.type] = changes.get(event.type, 0) + 1
-        log(f"events on the table while the puzzle came: {changes or 'none'}")
-        # A screen reader rereads the board from these: every shown cell's
-        # name changed, and so did the table's children (32 x 32 to 14 x 14).
-        renamed = lambda: {e.name for e in self.listener.events[since:]
-                           if e.type == "object:property-change:accessible-name" and e.role == "table cell"}
-        self.listener.wait_until(f"name changes of all {SIZE * SIZE} cells", lambda: len(renamed()) >= SIZE * SIZE)
-        check(all(CELL_NAME.match(name) and not name.startswith("leer") for name in renamed()),
-              "every renamed cell is named after its new letter")
-        self.listener.wait_until(
-            "children-changed on the table",
-            lambda: any(e.type.startswith("object:children-changed") and e.role == "table"
-                        for e in self.listener.events[since:]))
+        log(f"events on the table and its cells while the puzzle came: {changes or 'none'}")
+        check(sum(changes.values()) <= 5, "the new puzzle reaches the bus in a handful of events, "
+                                          f"not one per cell ({sum(changes.values())})")
 
     def read_board(self):
         table = self.board.queryTable()

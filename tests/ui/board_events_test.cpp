@@ -4,7 +4,9 @@
 
 #include <QAccessible>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ struct Heard {
     QAccessible::Event type;
     QObject* object;       // the widget, for events about a widget
     QString name;          // the accessible name of what the event is about
+    QAccessible::Role role{};
     bool focused = false;  // its state when the event was sent
     bool checked = false;
     bool checkedChanged = false;  // a state change of the checked state
@@ -29,6 +32,7 @@ void hear(QAccessibleEvent* event)
     Heard h{event->type(), event->object(), {}};
     if (QAccessibleInterface* iface = event->accessibleInterface()) {
         h.name = iface->text(QAccessible::Name);
+        h.role = iface->role();
         h.focused = iface->state().focused;
         h.checked = iface->state().checked;
     }
@@ -178,11 +182,43 @@ TEST_F(BoardEventsTest, EveryMarkingSaysTheCellsCheckedStateChanged)
         SCOPED_TRACE(m.how);
         heard.clear();
         m.act();
+        QCoreApplication::processEvents();
         const auto changes = checkedChanges();
         ASSERT_EQ(changes.size(), 1u);
         EXPECT_EQ(changes[0]->name.toStdString(), m.name);
         EXPECT_EQ(changes[0]->checked, m.checked);
     }
+}
+
+// Orca speaks a cell's new checked state only when the cell's action is
+// named "toggle", and reads every cell so named as a check box besides: so
+// the name is the marked cell's until the cursor moves, and no other's.
+TEST_F(BoardEventsTest, OnlyTheCellJustMarkedNamesItsActionToggle)
+{
+    showSmallPuzzle();
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(form->board())->tableInterface();
+    const auto actionOf = [&](int column, int row) {
+        return table->cellAt(row - 1, column - 1)->actionInterface()->actionNames().value(0);
+    };
+    const QString qtName = QAccessibleActionInterface::toggleAction();
+    ASSERT_NE(qtName, QStringLiteral("toggle"));
+    EXPECT_EQ(actionOf(1, 2), qtName);
+
+    press(Qt::Key_F6);
+    press(Qt::Key_Down);
+    press(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(actionOf(1, 2), QStringLiteral("toggle"));
+    EXPECT_EQ(actionOf(1, 1), qtName);
+    EXPECT_EQ(actionOf(1, 3), qtName);
+    // Either name clicks the cell.
+    table->cellAt(1, 0)->actionInterface()->doAction(QStringLiteral("toggle"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checkedChanges().size(), 2u);
+
+    press(Qt::Key_Right);
+    EXPECT_EQ(actionOf(1, 2), qtName);
+    EXPECT_EQ(actionOf(2, 2), qtName);
 }
 
 TEST_F(BoardEventsTest, AFoundWordsBoxSaysSo)
@@ -193,53 +229,128 @@ TEST_F(BoardEventsTest, AFoundWordsBoxSaysSo)
         for (int r = 1; r <= 12; ++r)
             if ((state.CellWords[c][r] & (1u << 2)) && !state.Marked[c][r]) clickCell(CellIndex(c, r));
     ASSERT_EQ(form->wordBack(2), kGreen);
+    QCoreApplication::processEvents();
     bool told = false;
-    for (const Heard& h : heard)
+    std::vector<std::string> notices;
+    for (const Heard& h : heard) {
         told |= h.type == QAccessible::DescriptionChanged && h.object == form->wo(2);
+        if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
+            notices.push_back(h.name.toStdString());
+    }
     EXPECT_TRUE(told);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(form->wo(2))->text(QAccessible::Description),
               QStringLiteral("gefunden"));
+    // Orca does not speak a change on a box without the focus; a
+    // notification it speaks wherever the player is.
+    EXPECT_EQ(notices, std::vector<std::string>{QString::fromStdU16String(state.Words[2]).toStdString() + " gefunden"});
+
+    // The notice is the board's last child until the next puzzle, which
+    // finds its first word without a notice.
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->board());
+    QAccessibleInterface* last = board->child(board->childCount() - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->role(), QAccessible::Notification);
+    EXPECT_EQ(board->indexOfChild(last), board->childCount() - 1);
+    heard.clear();
+    rt.inputAnswers = {u"14", u"12"};
+    clickButton(form->bVerstecken());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(board->childCount(), 14 * 12);
+    for (const Heard& h : heard) EXPECT_NE(h.role, QAccessible::Notification);
 }
 
-TEST_F(BoardEventsTest, ANewPuzzleMakesTheBoardReadAnew)
+TEST_F(BoardEventsTest, ANewPuzzleReachesAScreenReaderInAFewEvents)
 {
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->board());
-    // The board starts with all 32 x 32 cells shown.
+    QAccessibleTableInterface* table = board->tableInterface();
+    // The board starts with all 32 x 32 cells shown; the sizes shrink, stay,
+    // shrink and grow in both directions.
     const struct {
         const char16_t* columns;
         const char16_t* rows;
-        int left, joined;  // cells that leave the table, and that join it
-    } puzzles[] = {{u"14", u"12", 32 * 32 - 14 * 12, 0},
-                   {u"14", u"12", 0, 0},
-                   {u"8", u"7", 14 * 12 - 8 * 7, 0},
-                   {u"10", u"9", 0, 10 * 9 - 8 * 7},
-                   {u"12", u"5", 10 * 4, 2 * 5}};
+    } puzzles[] = {{u"14", u"12"}, {u"14", u"12"}, {u"8", u"7"}, {u"10", u"9"}, {u"12", u"5"}};
     setWords({"HAUS", "MAUS", "MOND"});
+    // Every cell of the board read once, as a screen reader keeps them.
+    QAccessible::Id oldCorner = QAccessible::uniqueId(table->cellAt(0, 0));
     for (const auto& p : puzzles) {
         heard.clear();
         rt.inputAnswers = {p.columns, p.rows};
         clickButton(form->bVerstecken());
+        QCoreApplication::processEvents();
         ASSERT_TRUE(state.GenOK);
         const int columns = static_cast<int>(state.Columns), rows = static_cast<int>(state.Rows);
         SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
 
-        int resets = 0, left = 0, joined = 0;
-        std::set<std::string> renamed;
+        // What the command sent, by type: the button's focus and its state,
+        // the reading of the list (one focus), the status line shown,
+        // renamed and hidden, the boxes (found, and their words written
+        // back) and the board's one reset; never one event per cell.  It
+        // was over a thousand.
+        std::map<int, int> byType;
+        int resets = 0, aboutCells = 0;
         for (const Heard& h : heard) {
+            ++byType[h.type];
             resets += h.type == QAccessible::TableModelChanged && h.object == form->board() &&
                       h.modelChange == QAccessibleTableModelChangeEvent::ModelReset;
-            left += h.type == QAccessible::ObjectDestroyed && h.object == nullptr;
-            joined += h.type == QAccessible::ObjectCreated && h.object == nullptr;
-            if (h.type == QAccessible::NameChanged && h.object == nullptr) renamed.insert(h.name.toStdString());
+            aboutCells += h.role == QAccessible::Cell;
         }
+        std::string counts;
+        for (const auto& [type, count] : byType) counts += " " + std::to_string(type) + ":" + std::to_string(count);
+        EXPECT_LE(heard.size(), 20u) << "events by type (QAccessible::Event: count):" << counts;
         EXPECT_EQ(resets, 1);
-        EXPECT_EQ(left, p.left) << "cells no longer shown leave the table";
-        EXPECT_EQ(joined, p.joined) << "cells newly shown join it";
-        // Every shown cell says its name changed, with its new letter.
-        EXPECT_EQ(renamed.size(), static_cast<size_t>(columns * rows));
-        EXPECT_TRUE(renamed.count(cellName(state, 1, 1)));
-        EXPECT_TRUE(renamed.count(cellName(state, columns, rows)));
-        EXPECT_EQ(board->tableInterface()->columnCount(), columns);
-        EXPECT_EQ(board->tableInterface()->rowCount(), rows);
+        EXPECT_EQ(aboutCells, 0);
+
+        // The cells are new objects that read the new letters; the old ones
+        // are gone, so no client keeps an old name.
+        EXPECT_EQ(QAccessible::accessibleInterface(oldCorner), nullptr);
+        oldCorner = QAccessible::uniqueId(table->cellAt(0, 0));
+        EXPECT_EQ(table->columnCount(), columns);
+        EXPECT_EQ(table->rowCount(), rows);
+        EXPECT_EQ(board->childCount(), columns * rows);
+        for (int column = 1; column <= columns; ++column)
+            for (int row = 1; row <= rows; ++row) {
+                QAccessibleInterface* cell = table->cellAt(row - 1, column - 1);
+                ASSERT_NE(cell, nullptr);
+                ASSERT_EQ(cell->text(QAccessible::Name).toStdString(), cellName(state, column, row));
+                ASSERT_EQ(cell->state().checked, state.Marked[column][row] != 0);
+            }
+        EXPECT_EQ(board->child(columns * rows - 1)->text(QAccessible::Name).toStdString(),
+                  cellName(state, columns, rows));
     }
+}
+
+// While the command reads the list it gives each word box the focus in
+// turn; a screen reader hears only the box where the focus stays.
+TEST_F(BoardEventsTest, ReadingTheListIsHeardAsTheFocusItEndsOn)
+{
+    setWords({"HAUS", "MAUS", "MOND"});
+    std::vector<QWidget*> focused;  // every box that took the focus, as it happened
+    QObject::connect(qApp, &QApplication::focusChanged, form.get(),
+                     [&](QWidget*, QWidget* now) {
+                         if (now && now->inherits("QLineEdit")) focused.push_back(now);
+                     });
+    heard.clear();
+    rt.inputAnswers = {u"14", u"12"};
+    clickButton(form->bVerstecken());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(state.GenOK);
+    const std::vector<QWidget*> boxes = {form->wo(1), form->wo(2), form->wo(3), form->wo(4)};
+    EXPECT_EQ(focused, boxes) << "the focus moves as it always did";
+
+    std::vector<QObject*> heardFocus;
+    int aboutBoxes = 0;
+    for (const Heard& h : heard) {
+        if (h.type == QAccessible::Focus && h.object && h.object->inherits("QLineEdit")) heardFocus.push_back(h.object);
+        aboutBoxes += h.object && h.object->inherits("QLineEdit") &&
+                      (h.type == QAccessible::TextCaretMoved || h.type == QAccessible::TextSelectionChanged);
+    }
+    EXPECT_EQ(heardFocus, std::vector<QObject*>{form->wo(4)});
+    EXPECT_EQ(aboutBoxes, 0) << "nor the selections made while reading";
+
+    // Afterwards the boxes are heard as before.
+    heard.clear();
+    form->wo(2)->setFocus();
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
+                            [&](const Heard& h) { return h.type == QAccessible::Focus && h.object == form->wo(2); }),
+              1);
 }

@@ -3,6 +3,8 @@
 #include "window_fixture.h"
 
 #include <QAccessible>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QSet>
 #include <QStyle>
 
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,6 +234,63 @@ TEST_F(DesktopTest, WordBoxesAndButtonsHaveTellingNames)
     }
     EXPECT_TRUE(names.contains(QStringLiteral("Buchstabenfeld")));
     EXPECT_TRUE(names.contains(QStringLiteral("Kelmarinspiel")));
+}
+
+// A screen reader reads a text field's line up to where a run of text
+// attributes ends, so every run must cover the whole text: Qt 6.4's own
+// runs were empty, and Orca said "Hie" for "Hier".  This holds for the word
+// boxes and for the line edits of Qt's own dialogs, such as the size prompts.
+TEST_F(DesktopTest, EveryTextFieldIsReadWhole)
+{
+    QInputDialog prompt;
+    prompt.setTextValue(QStringLiteral("23"));
+    form->wo(3)->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    const struct {
+        const char* what;
+        QLineEdit* edit;
+        QString text;
+    } fields[] = {
+        {"a word box", form->wo(1), QStringLiteral("Hier")},
+        {"an empty box", form->wo(20), QString()},
+        {"a full box", form->wo(3), QStringLiteral("ABCDEFGHIJKLMNOPQRST")},
+        {"a size prompt", prompt.findChild<QLineEdit*>(), QStringLiteral("23")},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.what);
+        ASSERT_NE(f.edit, nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(f.edit);
+        ASSERT_NE(iface, nullptr);
+        QAccessibleTextInterface* text = iface->textInterface();
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(iface->editableTextInterface(), nullptr);
+        EXPECT_TRUE(iface->state().editable);
+        EXPECT_EQ(iface->text(QAccessible::Value), f.text);
+        const int count = static_cast<int>(f.text.size());
+        EXPECT_EQ(text->characterCount(), count);
+        EXPECT_EQ(text->text(0, count), f.text);
+        for (int offset = 0; offset <= count; ++offset) {
+            int start = -1, end = -1;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(start, 0) << "at " << offset;
+            EXPECT_EQ(end, count) << "at " << offset;
+        }
+        int start = -1, end = -1;
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), f.text);
+    }
+
+    // The game is played without a mouse too: a box's text can be set and
+    // selected through the interface.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form->wo(2));
+    box->editableTextInterface()->replaceText(0, box->textInterface()->characterCount(), QStringLiteral("MAUS"));
+    EXPECT_EQ(form->wo(2)->text(), QStringLiteral("MAUS"));
+    box->editableTextInterface()->insertText(4, QStringLiteral("E"));
+    box->editableTextInterface()->deleteText(0, 1);
+    EXPECT_EQ(form->wo(2)->text(), QStringLiteral("AUSE"));
+    box->textInterface()->setSelection(0, 1, 3);
+    int start = -1, end = -1;
+    box->textInterface()->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
+    EXPECT_EQ(form->wo(2)->selectedText(), QStringLiteral("US"));
 }
 
 // ---- Themes ----

@@ -1,0 +1,405 @@
+#!/usr/bin/python3
+"""Plays the game with the keyboard while Debian's Orca listens, and checks
+what Orca says.
+
+    tests/support/a11y_session.sh /usr/bin/python3 orca_test.py GAME_BINARY [--report]
+
+Runs inside the private desktop of a11y_session.sh.  Orca runs in a PID
+namespace of its own (its launcher quits when it sees another Orca of the
+same user, such as a real session's), with a private HOME and settings kept
+in memory, and writes what it would speak to its debug file (lines "SPEECH
+OUTPUT"); no speech server is needed for that.  The keys go to the game
+through the X server (xdotool), as a player's would, and the board's letters
+are read over AT-SPI, to know where the words are.
+
+Steps and what Orca must say:
+  1. the first word box with its whole word ("Hier");
+  2. three words typed, the fourth box emptied, "Wörter verstecken" pressed;
+     the proposal read whole ("14"); both size prompts answered with Enter;
+     Orca speaks again within MAX_SILENCE of the last Enter (the figures
+     from the button to the first prompt and from the last Enter on are
+     printed);
+  3. F6 and a few arrows: the cursor cell after each move;
+  4. Space on a filler cell: its new state, once;
+  5. Space on the missing letters of MAUS: the found word.
+With --report it prints every speech line with its time and asserts only
+that the steps can be played; with KELMARIN_ORCA_DEBUG=FILE it keeps Orca's
+whole debug file there (and its output in FILE.log).
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+import pyatspi  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TIMEOUT = 30          # seconds for any one thing Orca should say, under load
+MAX_SILENCE = 2.0     # from the last prompt's Enter to Orca's next speech
+WORDS = ["HAUS", "MAUS", "MOND"]
+CELL = re.compile(r"(\S), Spalte (\d+), Zeile (\d+)")
+# "SPEECH OUTPUT: 'text'", then the voice when one is set.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?\s*$")
+
+failures = []
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def check(condition, message):
+    log(("ok   " if condition else "FAIL ") + message)
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+class Orca:
+    """Orca in its own PID namespace, and what it has said so far."""
+
+    def __init__(self, work):
+        self.debug_file = os.path.join(work, "orca-debug.out")
+        home = os.path.join(work, "home")
+        os.makedirs(home)
+        env = dict(os.environ, HOME=home, GSETTINGS_BACKEND="memory",
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   LANG="de_DE.UTF-8", LANGUAGE="de", LC_ALL="de_DE.UTF-8")
+        unshare = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+        if os.geteuid() != 0:
+            unshare.insert(1, "--map-current-user")
+        self.process = subprocess.Popen(
+            unshare + ["/usr/bin/python3", os.path.join(HERE, "orca_line_buffered.py"),
+                       "--debug-file", self.debug_file],
+            env=env, stdout=open(os.path.join(work, "orca.log"), "w"), stderr=subprocess.STDOUT,
+            start_new_session=True)
+        self.lines = []      # (seconds since start, text)
+        self.start = time.monotonic()
+        self._file = None
+        self._partial = ""
+
+    def poll(self):
+        if self._file is None:
+            if not os.path.exists(self.debug_file):
+                return
+            self._file = open(self.debug_file, encoding="utf-8", errors="replace")
+        chunk = self._file.read()
+        if not chunk:
+            return
+        now = time.monotonic() - self.start
+        text = self._partial + chunk
+        *complete, self._partial = text.split("\n")
+        for line in complete:
+            match = SPEECH.search(line)
+            if match and match.group(1).strip():
+                self.lines.append((now, match.group(1)))
+
+    def mark(self):
+        self.poll()
+        return len(self.lines)
+
+    def wait_for(self, what, predicate, since, timeout=TIMEOUT, required=True):
+        """The first line from `since` on that satisfies predicate, or None
+        (a failure when it is required)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.poll()
+            for index in range(since, len(self.lines)):
+                if predicate(self.lines[index][1]):
+                    return index
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                if required:
+                    check(False, f"Orca said {what} within {timeout} s")
+                return None
+            time.sleep(0.02)
+
+    def said(self, since, text):
+        return self.wait_for(repr(text), lambda line: text in line, since)
+
+    def quiet(self, seconds=0.5, timeout=TIMEOUT):
+        """Waits until Orca has said nothing for `seconds`."""
+        deadline = time.monotonic() + timeout
+        count, last_change = self.mark(), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            if self.mark() != count:
+                count, last_change = self.mark(), time.monotonic()
+            elif time.monotonic() - last_change >= seconds:
+                return
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True, timeout=TIMEOUT)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True, timeout=TIMEOUT)
+
+
+def focus_window(game_pid):
+    """Gives the game's window the keyboard, as a window manager would."""
+    subprocess.run(["xdotool", "search", "--sync", "--pid", str(game_pid), "--name", "^Kelmarinspiel$",
+                    "windowfocus", "--sync"], capture_output=True, timeout=TIMEOUT)
+
+
+def find(obj, role, name, depth=8):
+    if obj is None or depth < 0:
+        return None
+    try:
+        if obj.getRoleName() == role and (name is None or obj.name == name):
+            return obj
+        for i in range(obj.childCount):
+            found = find(obj.getChildAtIndex(i), role, name, depth - 1)
+            if found is not None:
+                return found
+    except Exception:
+        return None
+    return None
+
+
+def game_app(pid, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                pass
+        time.sleep(0.1)
+    return None
+
+
+def read_grid(board):
+    """{(column, row): letter} of the shown cells, from their names."""
+    grid = {}
+    for i in range(board.childCount):
+        match = CELL.match(board.getChildAtIndex(i).name)
+        if match:
+            grid[(int(match.group(2)), int(match.group(3)))] = match.group(1)
+    return grid
+
+
+def placements(grid, word):
+    """Every reading of the word along a row, a column or the diagonal."""
+    found = []
+    for (column, row) in grid:
+        for dc, dr in ((1, 0), (0, 1), (1, 1)):
+            cells = [(column + dc * i, row + dr * i) for i in range(len(word))]
+            if all(grid.get(cell) == letter for cell, letter in zip(cells, word)):
+                found.append(cells)
+    return found
+
+
+def checked(board, cell):
+    index = (cell[1] - 1) * board.queryTable().nColumns + cell[0] - 1
+    return board.getChildAtIndex(index).getState().contains(pyatspi.STATE_CHECKED)
+
+
+class Player:
+    def __init__(self, orca, board):
+        self.orca, self.board, self.cursor = orca, board, (1, 1)
+
+    def go_to(self, target, expect=True):
+        """Moves the cursor with arrows and waits until Orca names the cell."""
+        since = self.orca.mark()
+        moves = []
+        column, row = self.cursor
+        moves += ["Right" if target[0] > column else "Left"] * abs(target[0] - column)
+        moves += ["Down" if target[1] > row else "Up"] * abs(target[1] - row)
+        if not moves:
+            return
+        keys(*moves)
+        self.cursor = target
+        if expect:
+            self.orca.said(since, f"Spalte {target[0]}, Zeile {target[1]}")
+
+
+def play(orca, game_pid, report):
+    since = orca.mark()
+    app = game_app(game_pid)
+    if not check(app is not None, "the game is on the accessibility bus"):
+        return
+    focus_window(game_pid)
+    # 1. The window opens with the focus on the first box, which says "Hier".
+    first = orca.said(since, "Wort 1")
+    orca.quiet()
+    if first is not None and not report:
+        heard = [text for _, text in orca.lines[first:]]
+        check(any(re.match(r"Hier\b", text) for text in heard) and not any(re.match(r"Hie\b", text) for text in heard),
+              f"the first box is read whole: {heard}")
+
+    # 2. Three words, the fourth box emptied, the button pressed.
+    for word in WORDS:
+        type_text(word)
+        keys("Tab")
+    keys("BackSpace")
+    orca.quiet()
+    since = orca.mark()
+    keys(*["shift+Tab"] * 6)
+    orca.said(since, "Wörter verstecken")
+    orca.quiet()
+    # Each prompt is spoken as the dialog, then its field with the proposal.
+    field = re.compile(r"\d+ ausgewählt\.$")
+    since = orca.mark()
+    pressed = time.monotonic() - orca.start
+    keys("space")
+    prompt = orca.said(since, "Spaltenanzahl")
+    if prompt is None:
+        return
+    # How long the command kept Orca from the first prompt.  Only told: the
+    # dialog itself comes late on a loaded machine.
+    log(f"the first prompt was spoken {orca.lines[prompt][0] - pressed:.2f} s after the button")
+    proposal = orca.wait_for("the proposal", field.match, prompt)
+    if proposal is not None and not report:
+        check(orca.lines[proposal][1] == "14 ausgewählt.",
+              f"the prompt's proposal is read whole: {orca.lines[proposal][1]!r}")
+    since = orca.mark()
+    keys("Return")
+    prompt = orca.said(since, "Zeilenanzahl")
+    if prompt is None or orca.wait_for("the proposal", field.match, prompt) is None:
+        return
+    orca.quiet()
+    since = orca.mark()
+    enter = time.monotonic() - orca.start
+    keys("Return")
+    # With no window manager here, the test gives the window back the
+    # keyboard as one would when the dialog closes.
+    focus_window(game_pid)
+    next_speech = orca.wait_for("anything after the last prompt", lambda line: line.strip() != "Enter", since,
+                                timeout=60)
+    if next_speech is not None:
+        silence = orca.lines[next_speech][0] - enter
+        log(f"Orca spoke {silence:.2f} s after the last prompt's Enter: {orca.lines[next_speech][1]!r}")
+        if not report:
+            check(silence <= MAX_SILENCE, f"Orca speaks within {MAX_SILENCE} s of the last prompt "
+                                          f"(after {silence:.2f} s)")
+
+    board = find(app, "table", "Buchstabenfeld")
+    deadline = time.monotonic() + TIMEOUT
+    grid = {}
+    while time.monotonic() < deadline:
+        grid = read_grid(board) if board is not None else {}
+        if len(grid) == 14 * 14:
+            break
+        time.sleep(0.1)
+    if not check(len(grid) == 14 * 14, f"the board shows 14 x 14 letters (has {len(grid)})"):
+        return
+    orca.quiet()
+
+    # 3. F6 and a few arrows.
+    player = Player(orca, board)
+    since = orca.mark()
+    keys("F6")
+    orca.said(since, f"{grid[(1, 1)]}, Spalte 1, Zeile 1")
+    orca.quiet()
+    # Left and Right name the new cell alone; Up and Down read its row
+    # (Orca's choice for tables, which its own settings change).
+    for target, alone in (((2, 1), True), ((2, 2), False), ((1, 2), True)):
+        since = orca.mark()
+        player.go_to(target)
+        orca.quiet()
+        if not report:
+            heard = [text for _, text in orca.lines[since:]]
+            name = f"{grid[target]}, Spalte {target[0]}, Zeile {target[1]}."
+            if alone:
+                check(heard[:2] == [name, "nicht markiert."], f"after the move Orca names {name!r}: {heard}")
+            else:
+                check(name in heard and heard[-1] == "nicht markiert.", f"after the move Orca reads {name!r}: {heard}")
+
+    # 4. Space on a filler: column 1 never holds a word.
+    for state in ("ausgewählt", "nicht ausgewählt"):
+        since = orca.mark()
+        keys("space")
+        orca.wait_for(f"the filler {state}", lambda line: line.strip(" .").endswith(state)
+                      and (state != "ausgewählt" or "nicht" not in line), since, timeout=10)
+        orca.quiet()
+        if not report:
+            heard = [text for _, text in orca.lines[since:]]
+            check(sum(state in text and (state != "ausgewählt" or "nicht" not in text) for text in heard) == 1,
+                  f"Space on the filler is heard once as {state!r}: {heard}")
+
+    # 5. The letters of MAUS that are not marked yet, until it is found (the
+    # filler letters may spell it somewhere else too).
+    found = None
+    for cells in placements(grid, "MAUS"):
+        since = orca.mark()
+        for cell in cells:
+            if not checked(board, cell):
+                player.go_to(cell)
+                orca.quiet(0.3)
+                marked = orca.mark()
+                keys("space")
+                orca.wait_for(f"the marking of {cell}", lambda line: line == "ausgewählt.", marked, timeout=10)
+        found = orca.wait_for("MAUS found", lambda line: "MAUS gefunden" in line, since, timeout=5, required=False)
+        if found is not None:
+            break
+    check(found is not None, "Orca tells that MAUS is found")
+    orca.quiet()
+
+
+def main():
+    game = sys.argv[1]
+    # A missing tool fails the test with the package to install: a test that
+    # skipped itself would hide a broken build.
+    for tool, package in (("orca", "orca"), ("xdotool", "xdotool"), ("unshare", "util-linux")):
+        if shutil.which(tool) is None:
+            log(f"FAIL: '{tool}' not found; install the Debian package {package}")
+            return 1
+    report = "--report" in sys.argv
+    work = tempfile.mkdtemp(prefix="kelmarin-orca.")
+    # Stopped from outside (ctest's limit): still report what Orca said.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
+    orca = Orca(work)
+    game_process = None
+    try:
+        first = orca.wait_for("its first words", lambda line: True, 0, timeout=60)
+        if first is None:
+            return 1
+        orca.quiet()
+        log(f"Orca is up after {orca.lines[-1][0]:.1f} s")
+        game_process = subprocess.Popen([game], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        play(orca, game_process.pid, report)
+    finally:
+        orca.poll()
+        log("---- what Orca said (seconds since it started) ----")
+        for at, text in orca.lines:
+            log(f"{at:7.2f}  {text}")
+        if game_process is not None:
+            game_process.kill()
+            game_process.wait()
+        orca.stop()
+        keep = os.environ.get("KELMARIN_ORCA_DEBUG")
+        if keep and os.path.exists(orca.debug_file):
+            shutil.copy(orca.debug_file, keep)
+            shutil.copy(os.path.join(work, "orca.log"), keep + ".log")
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        log(f"FAIL: {len(failures)} check(s) failed")
+        return 1
+    log("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
