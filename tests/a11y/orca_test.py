@@ -17,8 +17,8 @@ Steps and what Orca must say:
   2. three words typed, the fourth box emptied, "Wörter verstecken" pressed;
      the proposal read whole ("14"); both size prompts answered with Enter;
      Orca speaks again within MAX_SILENCE of the last Enter (the figures
-     from the button to the first prompt and from the last Enter on are
-     printed);
+     from the button to the first prompt, between the prompts and from the
+     last Enter on are printed);
   3. F6 and a few arrows: the cursor cell after each move;
   4. Space on a filler cell: its new state, once;
   5. Space on the missing letters of MAUS: the found word.
@@ -43,7 +43,12 @@ import pyatspi  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIMEOUT = 30          # seconds for any one thing Orca should say, under load
-MAX_SILENCE = 2.0     # from the last prompt's Enter to Orca's next speech
+# From the last prompt's Enter to Orca's next speech: about 0.4 s on a quiet
+# machine, up to 4.6 s seen under the sanitizers with other builds running;
+# a new board sent as a thousand events kept Orca silent for 6 to 32 s.
+# Only a guard: the figure itself is printed, and the events a new board
+# sends are counted in the board's event tests.
+MAX_SILENCE = 10.0
 WORDS = ["HAUS", "MAUS", "MOND"]
 CELL = re.compile(r"(\S), Spalte (\d+), Zeile (\d+)")
 # "SPEECH OUTPUT: 'text'", then the voice when one is set.
@@ -275,10 +280,14 @@ def play(orca, game_pid, report):
         check(orca.lines[proposal][1] == "14 ausgewählt.",
               f"the prompt's proposal is read whole: {orca.lines[proposal][1]!r}")
     since = orca.mark()
+    between = time.monotonic() - orca.start
     keys("Return")
     prompt = orca.said(since, "Zeilenanzahl")
     if prompt is None or orca.wait_for("the proposal", field.match, prompt) is None:
         return
+    # The same step without a new board, printed beside the silence after
+    # the last prompt, so that the figure shows what the machine made of it.
+    reference = orca.lines[prompt][0] - between
     orca.quiet()
     since = orca.mark()
     enter = time.monotonic() - orca.start
@@ -290,7 +299,8 @@ def play(orca, game_pid, report):
                                 timeout=60)
     if next_speech is not None:
         silence = orca.lines[next_speech][0] - enter
-        log(f"Orca spoke {silence:.2f} s after the last prompt's Enter: {orca.lines[next_speech][1]!r}")
+        log(f"Orca spoke {silence:.2f} s after the last prompt's Enter: {orca.lines[next_speech][1]!r}"
+            f" ({reference:.2f} s from the first prompt's Enter to the second prompt)")
         if not report:
             check(silence <= MAX_SILENCE, f"Orca speaks within {MAX_SILENCE} s of the last prompt "
                                           f"(after {silence:.2f} s)")
