@@ -4,10 +4,10 @@ what Orca says.
 
     tests/support/a11y_session.sh /usr/bin/python3 orca_test.py GAME_BINARY [--report]
 
-Runs inside the private desktop of a11y_session.sh.  Orca runs in a PID
-namespace of its own (its launcher quits when it sees another Orca of the
-same user, such as a real session's), with a private HOME and settings kept
-in memory, and writes what it would speak to its debug file (lines "SPEECH
+Runs inside the private desktop of a11y_session.sh.  Orca runs through
+orca_line_buffered.py (which also keeps its launcher from quitting when
+another Orca of the same user runs, such as a real session's), with a
+private HOME and settings kept in memory, and writes what it would speak to its debug file (lines "SPEECH
 OUTPUT"); no speech server is needed for that.  The keys go to the game
 through the X server (xdotool), as a player's would, and the board's letters
 are read over AT-SPI, to know where the words are.
@@ -69,7 +69,7 @@ def check(condition, message):
 
 
 class Orca:
-    """Orca in its own PID namespace, and what it has said so far."""
+    """Orca in a process group of its own, and what it has said so far."""
 
     def __init__(self, work):
         self.debug_file = os.path.join(work, "orca-debug.out")
@@ -79,12 +79,8 @@ class Orca:
                    XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                    LANG="de_DE.UTF-8", LANGUAGE="de", LC_ALL="de_DE.UTF-8")
-        unshare = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
-        if os.geteuid() != 0:
-            unshare.insert(1, "--map-current-user")
         self.process = subprocess.Popen(
-            unshare + ["/usr/bin/python3", os.path.join(HERE, "orca_line_buffered.py"),
-                       "--debug-file", self.debug_file],
+            ["/usr/bin/python3", os.path.join(HERE, "orca_line_buffered.py"), "--debug-file", self.debug_file],
             env=env, stdout=open(os.path.join(work, "orca.log"), "w"), stderr=subprocess.STDOUT,
             start_new_session=True)
         self.lines = []      # (seconds since start, text)
@@ -372,7 +368,7 @@ def main():
     game = sys.argv[1]
     # A missing tool fails the test with the package to install: a test that
     # skipped itself would hide a broken build.
-    for tool, package in (("orca", "orca"), ("xdotool", "xdotool"), ("unshare", "util-linux")):
+    for tool, package in (("orca", "orca"), ("xdotool", "xdotool")):
         if shutil.which(tool) is None:
             log(f"FAIL: '{tool}' not found; install the Debian package {package}")
             return 1
