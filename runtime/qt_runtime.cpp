@@ -78,13 +78,20 @@ void QtRuntime::DoEvents()
 
 float QtRuntime::Rnd()
 {
-    // splitmix64; the top 24 bits make a float in [0, 1) that never rounds up
-    // to 1.0, which a float uniform distribution can.
+    // splitmix64
     uint64_t z = (m_state += 0x9e3779b97f4a7c15ULL);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     z ^= z >> 31;
-    return static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
+    return drawOf(z);
+}
+
+float QtRuntime::drawOf(uint64_t bits)
+{
+    // 24 bits fit a float exactly, and dividing by 2^24 only moves the
+    // exponent, so the draw never rounds up to 1.0, which a float uniform
+    // distribution can.
+    return static_cast<float>(bits >> 40) * (1.0f / 16777216.0f);
 }
 
 void QtRuntime::Randomize()

@@ -29,6 +29,11 @@ public:
     // Converts a carriage return, the game's line break, to Qt's.
     static QString displayText(const std::u16string& text);
 
+    // The draw Rnd makes of one 64-bit output of its generator: the top 24
+    // bits over 2^24, so 0 for all zeros and 1 - 2^-24 for all ones, never
+    // 1.0.
+    static float drawOf(uint64_t bits);
+
 private:
     void throwIfEnding() const;
 

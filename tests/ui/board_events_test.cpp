@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -353,4 +354,42 @@ TEST_F(BoardEventsTest, ReadingTheListIsHeardAsTheFocusItEndsOn)
     EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
                             [&](const Heard& h) { return h.type == QAccessible::Focus && h.object == form->wo(2); }),
               1);
+}
+
+// A new puzzle puts the cursor back on the first cell.  A screen reader hears
+// that cell as the focus while the board has the keyboard focus, and not a
+// word of it while the keyboard is in a word box.
+TEST_F(BoardEventsTest, ANewPuzzleFocusesItsFirstCellOnlyWhileTheBoardHasTheFocus)
+{
+    showSmallPuzzle();
+    const struct {
+        const char* where;
+        bool onBoard;
+    } cases[] = {{"the keyboard in a word box", false}, {"the keyboard on the board", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        rt.inputAnswers = {u"10", u"9"};
+        bool placed = false;
+        rt.onDoEvents = [&](long long) {
+            if (std::exchange(placed, true)) return;
+            form->focusWord(3);
+            if (c.onBoard) press(Qt::Key_F6);
+            QCoreApplication::processEvents();
+            heard.clear();
+        };
+        clickButton(form->bVerstecken());
+        ASSERT_TRUE(state.GenOK);
+        QCoreApplication::processEvents();
+
+        if (!c.onBoard) {
+            EXPECT_EQ(focusedCells(), std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(focusedCells(), std::vector<std::string>{cellName(state, 1, 1)});
+        for (const Heard& h : heard) {
+            if (h.type == QAccessible::Focus && h.object == nullptr) {
+                EXPECT_TRUE(h.focused);
+            }
+        }
+    }
 }

@@ -371,9 +371,14 @@ TEST_P(PuzzleInPlayTest, SurvivesACommandWithoutANewPuzzle)
         typed = QStringLiteral("CD");
         break;
     }
+    const char16_t keyBefore = state.LastKey;
     clickButton(form->bVerstecken());
     ASSERT_EQ(rt.boxesTitled(u"Schwerer Ausnahmefehler !").size(), 1u);
     EXPECT_EQ(form->wo(2)->text(), typed) << "what the player typed stays";
+    // The key last pressed is the command's, not the kept puzzle's: an
+    // Escape the search used up must not come back with the puzzle, or the
+    // next command would stop at its first poll.
+    EXPECT_EQ(state.LastKey, way == NoNewPuzzle::RejectedList ? keyBefore : u'0');
     EXPECT_TRUE(form->bVerstecken()->isEnabled());
 
     if (way == NoNewPuzzle::FailedThenRetry) {

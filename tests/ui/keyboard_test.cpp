@@ -51,9 +51,23 @@ protected:
     }
 };
 
-TEST_F(KeyboardTest, F6AndTheCursorKeysMoveAsTheTableSays)
+// The small puzzle the other tests use, and the largest grid, whose last
+// column and row are the board's last painted ones.
+struct GridSize {
+    const char* label;
+    int columns;
+    int rows;
+};
+
+class KeyboardStepTable : public KeyboardTest, public ::testing::WithParamInterface<GridSize> {};
+
+TEST_P(KeyboardStepTable, F6AndTheCursorKeysMoveAsTheTableSays)
 {
-    showSmallPuzzle();
+    const int lastColumn = GetParam().columns, lastRow = GetParam().rows;
+    setWords({"HAUS", "MAUS", "MOND"});
+    rt.inputAnswers = {QString::number(lastColumn).toStdU16String(), QString::number(lastRow).toStdU16String()};
+    clickButton(form->bVerstecken());
+    ASSERT_TRUE(state.GenOK);
     form->focusWord(5);
     ASSERT_EQ(form->focusWidget(), form->wo(5));
 
@@ -72,12 +86,12 @@ TEST_F(KeyboardTest, F6AndTheCursorKeysMoveAsTheTableSays)
         {"Down", Qt::Key_Down, {}, {2, 2}, form->board(), 40},
         {"Down in the middle", Qt::Key_Down, {}, {2, 3}, form->board(), 40},
         {"Left in the middle", Qt::Key_Left, {}, {1, 3}, form->board(), 37},
-        {"End: the last shown column", Qt::Key_End, {}, {14, 3}, form->board(), 35},
-        {"Right at the right edge", Qt::Key_Right, {}, {14, 3}, form->board(), 39},
+        {"End: the last shown column", Qt::Key_End, {}, {lastColumn, 3}, form->board(), 35},
+        {"Right at the right edge", Qt::Key_Right, {}, {lastColumn, 3}, form->board(), 39},
         {"Home: the first column", Qt::Key_Home, {}, {1, 3}, form->board(), 36},
-        {"Ctrl+End: the last shown cell", Qt::Key_End, Qt::ControlModifier, {14, 12}, form->board(), 35},
-        {"Down at the bottom edge", Qt::Key_Down, {}, {14, 12}, form->board(), 40},
-        {"Up from the bottom", Qt::Key_Up, {}, {14, 11}, form->board(), 38},
+        {"Ctrl+End: the last shown cell", Qt::Key_End, Qt::ControlModifier, {lastColumn, lastRow}, form->board(), 35},
+        {"Down at the bottom edge", Qt::Key_Down, {}, {lastColumn, lastRow}, form->board(), 40},
+        {"Up from the bottom", Qt::Key_Up, {}, {lastColumn, lastRow - 1}, form->board(), 38},
         {"Ctrl+Home: the first cell", Qt::Key_Home, Qt::ControlModifier, {1, 1}, form->board(), 36},
         {"Right again", Qt::Key_Right, {}, {2, 1}, form->board(), 39},
         {"F6 back to the box it came from", Qt::Key_F6, {}, {2, 1}, form->wo(5), 117},
@@ -102,6 +116,30 @@ TEST_F(KeyboardTest, F6AndTheCursorKeysMoveAsTheTableSays)
     EXPECT_EQ(form->focusWidget(), form->board());
     press(Qt::Key_Tab);
     EXPECT_EQ(form->focusWidget(), form->wo(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, KeyboardStepTable,
+                         ::testing::Values(GridSize{"Small14x12", 14, 12}, GridSize{"Largest32x32", 32, 32}),
+                         [](const ::testing::TestParamInfo<GridSize>& info) { return info.param.label; });
+
+// Holding F6 must not flip the focus between the board and the box at
+// every repeat of the key.
+TEST_F(KeyboardTest, AHeldF6MovesTheFocusOnce)
+{
+    showSmallPuzzle();
+    form->focusWord(4);
+    const auto holdF6 = [&] {
+        for (int repeat = 1; repeat <= 3; ++repeat) {
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(form->focusWidget(), &held);
+        }
+    };
+    press(Qt::Key_F6);
+    holdF6();
+    EXPECT_EQ(form->focusWidget(), form->board());
+    press(Qt::Key_F6);
+    holdF6();
+    EXPECT_EQ(form->focusWidget(), form->wo(4));
 }
 
 TEST_F(KeyboardTest, TheTabCycleNeverEntersTheBoard)

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +55,101 @@ protected:
     }
 };
 
+constexpr qint64 kFrameNs = 16'000'000;
+
+// Records, on one clock, the frames a window is asked for (each
+// QEvent::UpdateRequest, also those it holds back), the paints of all its
+// widgets, and the paints of one label with the text painted.
+class FrameRecorder : public QObject {
+public:
+    struct Paint {
+        qint64 atNs;
+        QString text;
+    };
+    std::vector<qint64> requests;
+    std::vector<qint64> windowPaints;
+    std::vector<Paint> labelPaints;
+    QElapsedTimer clock;
+
+    FrameRecorder(QWidget* window, QLabel* label) : m_window(window), m_label(label)
+    {
+        clock.start();
+        // Filters run newest first: this one sees every request before the
+        // window's own filter decides on it.
+        window->installEventFilter(this);
+        for (QWidget* child : window->findChildren<QWidget*>()) child->installEventFilter(this);
+    }
+
+    // The last request before t, or -1.
+    qint64 lastRequestBefore(qint64 t) const { return lastBefore(requests, t); }
+
+    // The last frame the window really got before t: the last request that
+    // something was painted for, or -1.
+    qint64 lastFrameBefore(qint64 t) const
+    {
+        const qint64 paint = lastBefore(windowPaints, t);
+        return paint < 0 ? -1 : lastBefore(requests, paint + 1);
+    }
+
+    // When the label first painted `text` within [from, to), or -1.
+    qint64 firstPaint(const QString& text, qint64 from, qint64 to) const
+    {
+        for (const Paint& p : labelPaints)
+            if (p.text == text && p.atNs >= from && p.atNs < to) return p.atNs;
+        return -1;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const qint64 now = clock.nsecsElapsed();
+        if (watched == m_window && event->type() == QEvent::UpdateRequest) requests.push_back(now);
+        if (event->type() == QEvent::Paint) {
+            windowPaints.push_back(now);
+            if (watched == m_label) labelPaints.push_back({now, m_label->text()});
+        }
+        return false;
+    }
+
+private:
+    static qint64 lastBefore(const std::vector<qint64>& times, qint64 t)
+    {
+        const auto after = std::lower_bound(times.begin(), times.end(), t);
+        return after == times.begin() ? -1 : *(after - 1);
+    }
+
+    QWidget* m_window;
+    QLabel* m_label;
+};
+
+// The status line's text as one of the generator's polls began.
+struct Poll {
+    qint64 atNs;
+    QString text;
+};
+
+// One text of the line: from the first poll that saw it to the first poll
+// that saw the next (or the search's end), with the polls in between.
+struct Change {
+    QString text;
+    qint64 shownNs;
+    qint64 goneNs;
+    std::vector<qint64> pollNs;
+};
+
+std::vector<Change> changesOf(const std::vector<Poll>& polls, qint64 endNs)
+{
+    std::vector<Change> changes;
+    for (const Poll& poll : polls) {
+        if (changes.empty() || changes.back().text != poll.text) {
+            if (!changes.empty()) changes.back().goneNs = poll.atNs;
+            changes.push_back({poll.text, poll.atNs, endNs, {}});
+        }
+        changes.back().pollNs.push_back(poll.atNs);
+    }
+    return changes;
+}
+
 }  // namespace
 
 class PaintingTest : public WindowTest {
@@ -94,43 +191,81 @@ TEST_F(PaintingTest, AfterAQuickPuzzleTheBoardAndAClickedCellArePainted)
 
 // While the generator runs, every word changes the status line; the window
 // paints it about once a frame (16 ms), neither never nor at every change.
+//
+// How often that comes to depends on how often the line changes and on how
+// much of the search the machine really ran, so each change is judged by
+// what really happened around it: a change that came and went before the
+// window's next frame was due is never painted, and a change still up once
+// its frame is due is painted within two polls.  A busy machine stretches
+// the search but breaks neither rule.
 TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
 {
-    // Twenty words of twenty letters in 21 x 21: thousands of picks.
+    // Twenty words in 21 x 21: runs of three of twenty letters, each taking
+    // many picks, and between them two of two letters, each hidden in a poll
+    // or two, so that the line also changes several times within a frame.
     std::mt19937 letters(7u);
-    std::vector<QString> words;
-    for (int w = 0; w < 20; ++w) {
+    for (int i = 1; i <= 20; ++i) {
+        const int length = i % 5 <= 1 ? 2 : 20;
         QString word;
-        for (int k = 0; k < 20; ++k) word += QChar(static_cast<char16_t>(u'A' + letters() % 26));
-        words.push_back(word);
+        for (int k = 0; k < length; ++k) word += QChar(static_cast<char16_t>(u'A' + letters() % 26));
+        form->wo(i)->setText(word);
     }
-    for (int i = 1; i <= 20; ++i) form->wo(i)->setText(words[static_cast<size_t>(i - 1)]);
     rt.inputAnswers = {u"21", u"21"};
     settle();
 
-    PaintRecorder recorder{form->genStatus()};
+    QLabel* status = form->genStatus();
+    FrameRecorder window{form.get(), status};
+    std::vector<Poll> polls;
     QElapsedTimer search;
-    qint64 firstPoll = -1, lastPoll = 0;
     rt.onDoEvents = [&](long long) {
-        if (firstPoll < 0) firstPoll = recorder.clock.elapsed();
+        polls.push_back({window.clock.nsecsElapsed(), status->text()});
         // Each poll lets events run, as the real runtime does, and the
         // search between two polls is drawn out to at least 0.2 ms, so that
-        // its 1,400 polls span at least 17 frames on any machine.
+        // its polls span many frames on any machine.
         QCoreApplication::processEvents();
         search.start();
         while (search.nsecsElapsed() < 200000) {
         }
-        lastPoll = recorder.clock.elapsed();
     };
     clickButton(form->bVerstecken());
-    ASSERT_GT(rt.doEventsCalls, 1000);
+    const qint64 endNs = window.clock.nsecsElapsed();
+    ASSERT_TRUE(state.GenOK);
+    ASSERT_GT(polls.size(), 1000u);
 
-    int during = 0;
-    for (const auto& p : recorder.paints) during += p.atMs >= firstPoll && p.atMs <= lastPoll;
-    const double frames = static_cast<double>(lastPoll - firstPoll) / 16.0;
-    ASSERT_GT(frames, 10.0) << "the search must span many frames";
-    EXPECT_GE(during, frames / 3) << "the status line stopped being painted during the search";
-    EXPECT_LE(during, frames + 2) << "more than one paint a frame";
+    // The window counts whole milliseconds, so a frame held back may come up
+    // to one late; and a request reaches the recorder just before the window.
+    constexpr qint64 kSlackNs = 2'000'000;
+    int quick = 0, waited = 0;
+    std::vector<std::string> paintedTooSoon, paintedTooLate;
+    for (const Change& change : changesOf(polls, endNs)) {
+        const qint64 paintNs = window.firstPaint(change.text, change.shownNs, change.goneNs);
+        // No frame comes within 16 ms of the last one the window got.
+        const qint64 frameNs = window.lastFrameBefore(change.shownNs);
+        if (frameNs >= 0 && change.goneNs < frameNs + kFrameNs) {
+            ++quick;
+            if (paintNs >= 0) paintedTooSoon.push_back(change.text.toStdString());
+        }
+        if (change.pollNs.size() > 1 && paintNs > change.pollNs[1]) ++waited;
+        // A frame held back is asked for again when it is due: the first
+        // poll after that lets the request through, the next at the latest
+        // paints.  (A frame asked for and held back since only moves the
+        // due time later.)
+        int latePolls = 0;
+        for (qint64 pollNs : change.pollNs) {
+            const qint64 dueNs = std::max(change.shownNs, window.lastRequestBefore(pollNs) + kFrameNs) + kSlackNs;
+            latePolls += pollNs >= dueNs && (paintNs < 0 || paintNs > pollNs);
+        }
+        if (latePolls > 2) paintedTooLate.push_back(change.text.toStdString());
+    }
+    EXPECT_TRUE(paintedTooLate.empty()) << "not painted although their frame was due: "
+                                        << ::testing::PrintToString(paintedTooLate);
+    EXPECT_TRUE(paintedTooSoon.empty()) << "painted before their frame: " << ::testing::PrintToString(paintedTooSoon);
+    const qint64 paints = std::count_if(window.labelPaints.begin(), window.labelPaints.end(),
+                                        [&](const auto& p) { return p.atNs >= polls.front().atNs; });
+    EXPECT_LE(paints, (endNs - polls.front().atNs) / kFrameNs + 2) << "more than one paint a frame";
+    // What the rules above need to have happened at least once.
+    EXPECT_GE(quick, 1) << "no change came and went within a frame";
+    EXPECT_GE(waited, 1) << "no change waited for its frame";
 }
 
 TEST_F(PaintingTest, ACursorMovePaintsTheTwoCellsItTouches)

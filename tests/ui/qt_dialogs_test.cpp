@@ -68,6 +68,11 @@ public:
     {
         return [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); };
     }
+    // Enter where the box's keyboard focus is, as the keyboard delivers it.
+    static Step enter()
+    {
+        return [](QWidget* w) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return); };
+    }
 
 private:
     static void clickButton(QWidget* w, QDialogButtonBox::StandardButton which)
@@ -234,5 +239,25 @@ TEST_F(RealDialogsTest, TheRetryBoxOffersRetryAndCancelAndEscapeCancels)
     EXPECT_TRUE(form.bVerstecken()->isEnabled());
     EXPECT_FALSE(form.genStatus()->isVisible());
     EXPECT_EQ(form.cellCaption(1), u'\0');
+    EXPECT_FALSE(rt.Ending());
+}
+
+TEST_F(RealDialogsTest, EnterOnTheRetryBoxRetries)
+{
+    setWords({"HAUS", "MAUS"});
+    QTest::keyClick(form.wo(1), Qt::Key_Escape);  // cancels the first attempt at its first poll
+    driver.steps = {DialogDriver::type(QStringLiteral("14")), DialogDriver::type(QStringLiteral("14")),
+                    DialogDriver::enter(), DialogDriver::type(QStringLiteral("12")),
+                    DialogDriver::type(QStringLiteral("11"))};
+    QTest::mouseClick(form.bVerstecken(), Qt::LeftButton);
+
+    ASSERT_EQ(driver.seen.size(), 5u);
+    EXPECT_EQ(driver.seen[2].title, QStringLiteral("Schwerer Ausnahmefehler !"));
+    EXPECT_EQ(driver.seen[3].title, QStringLiteral("Spaltenanzahl")) << "Retry asks for the sizes again";
+    EXPECT_EQ(driver.seen[4].title, QStringLiteral("Zeilenanzahl"));
+    ASSERT_TRUE(state.GenOK);
+    EXPECT_DOUBLE_EQ(state.Columns, 12);
+    EXPECT_DOUBLE_EQ(state.Rows, 11);
+    EXPECT_EQ(form.cellCaption(CellIndex(12, 11)), state.Letters[12][11]);
     EXPECT_FALSE(rt.Ending());
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <thread>
@@ -72,5 +73,33 @@ TEST(QtRuntimeRandom, DrawsStayInZeroToOneAndSpreadOverIt)
         EXPECT_GT(highest, 0.999f);
         EXPECT_NEAR(sum / draws, 0.5, 0.005);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A draw of exactly 1.0 would make the letter after Z ("[") or a start
+// beyond the grid, about once in 16 million draws: far too rare to sample,
+// so the scaling is checked at its extremes.
+TEST(QtRuntimeRandom, TheScalingGivesEveryDrawBelowOne)
+{
+    constexpr double kStep = 1.0 / 16777216.0;  // 2^-24
+    const struct {
+        const char* what;
+        uint64_t bits;
+        double draw;
+    } cases[] = {
+        {"all zeros", 0, 0.0},
+        {"the lowest top bit set", uint64_t{1} << 40, kStep},
+        {"all ones below the top 24 bits", (uint64_t{1} << 40) - 1, 0.0},
+        {"the half", uint64_t{1} << 63, 0.5},
+        {"one below the highest", ~uint64_t{0} - (uint64_t{1} << 40), 1.0 - 2 * kStep},
+        {"all ones", ~uint64_t{0}, 1.0 - kStep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float draw = QtRuntime::drawOf(c.bits);
+        EXPECT_EQ(static_cast<double>(draw), c.draw);
+        EXPECT_LT(draw, 1.0f);
+        // What the generator makes of it: a letter A to Z.
+        EXPECT_LE(static_cast<int>(26.0 * draw + 1.0), 26);
     }
 }
