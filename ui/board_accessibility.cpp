@@ -28,25 +28,34 @@ bool hasLetter(char16_t caption)
 // every other cell has Qt's usual "Toggle".
 const QString kJustToggled = QStringLiteral("toggle");
 
-// One cell of the board.  It is not a QObject of its own, so the board's
-// interface creates it, registers it with Qt's cache and deletes it again.
-class CellAccessible : public QAccessibleInterface,
-                       public QAccessibleTableCellInterface,
-                       public QAccessibleActionInterface {
+// An object under the board that is no widget of its own (a cell, the
+// notification): it has no children, and lives only as long as the board.
+class BoardPartAccessible : public QAccessibleInterface {
 public:
-    CellAccessible(LetterBoard* board, int cell) : m_board(board), m_cell(cell) {}
-
-    int cell() const { return m_cell; }
+    explicit BoardPartAccessible(LetterBoard* board) : m_board(board) {}
 
     bool isValid() const override { return !m_board.isNull(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_board ? m_board->window()->windowHandle() : nullptr; }
-
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_board); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+protected:
+    QPointer<LetterBoard> m_board;
+};
+
+// One cell of the board.  It is not a QObject of its own, so the board's
+// interface creates it, registers it with Qt's cache and deletes it again.
+class CellAccessible : public BoardPartAccessible,
+                       public QAccessibleTableCellInterface,
+                       public QAccessibleActionInterface {
+public:
+    CellAccessible(LetterBoard* board, int cell) : BoardPartAccessible(board), m_cell(cell) {}
+
+    int cell() const { return m_cell; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -130,7 +139,6 @@ public:
 private:
     bool marked() const { return m_board && m_board->back(m_cell) == kGreen; }
 
-    QPointer<LetterBoard> m_board;
     int m_cell;
 };
 
@@ -138,21 +146,13 @@ private:
 // What a screen reader hears as a notification: that a marking found a word.
 // It is the board's last child while it has something to say, and none
 // before the first word found on a puzzle.
-class NoticeAccessible : public QAccessibleInterface {
+class NoticeAccessible : public BoardPartAccessible {
 public:
-    explicit NoticeAccessible(LetterBoard* board) : m_board(board) {}
+    explicit NoticeAccessible(LetterBoard* board) : BoardPartAccessible(board) {}
 
     void setText(const QString& text) { m_text = text; }
     bool isShown() const { return !m_text.isEmpty(); }
 
-    bool isValid() const override { return !m_board.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_board ? m_board->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_board); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return m_board ? QRect(m_board->mapToGlobal(QPoint()), m_board->size()) : QRect(); }
@@ -165,7 +165,6 @@ public:
     }
 
 private:
-    QPointer<LetterBoard> m_board;
     QString m_text;
 };
 

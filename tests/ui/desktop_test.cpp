@@ -1,5 +1,6 @@
 // The window as a desktop shows it to everyone: through a screen reader, on a
 // dark theme, and on a 200 % screen.
+#include "colours.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -18,22 +19,6 @@
 
 namespace {
 
-// WCAG's relative luminance and contrast ratio (1 to 21).
-double luminance(const QColor& c)
-{
-    auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The strongest contrast any pixel of the area has against the background:
 // for an area that holds a letter, how well the letter stands out.
 double strongestContrast(const QImage& image, const QRect& area, const QColor& background)
@@ -41,7 +26,7 @@ double strongestContrast(const QImage& image, const QRect& area, const QColor& b
     double best = 1.0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrast(image.pixelColor(x, y), background));
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
     return best;
 }
 
