@@ -1,13 +1,13 @@
 #include "form1.h"
 
-#include "board_accessibility.h"
+#include "accessibility/board_accessibility.h"
+#include "accessibility/text_field_accessibility.h"
 #include "commands.h"
 #include "eye_icon.h"
 #include "key_codes.h"
 #include "layout_font.h"
 #include "letter_board.h"
 #include "qt_runtime.h"
-#include "text_field_accessibility.h"
 #include "word_box.h"
 
 #include <QCloseEvent>
@@ -83,7 +83,9 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
         "Die Buchstaben, in denen die Wörter versteckt sind. Ein markierter Buchstabe ist grün. "
         "F6 führt ins Buchstabenfeld und wieder zurück. Die Pfeiltasten bewegen den Rahmen um einen Buchstaben, "
         "Pos1 und Ende springen an den Anfang und das Ende der Zeile, Strg+Pos1 und Strg+Ende an den ersten "
-        "und den letzten Buchstaben. Die Leertaste markiert den Buchstaben im Rahmen wie ein Mausklick."));
+        "und den letzten Buchstaben. Die Leertaste markiert den Buchstaben im Rahmen wie ein Mausklick. "
+        "Ein Buchstabe A bis Z springt zum nächsten Feld mit diesem Buchstaben, die Eingabetaste liest die "
+        "Buchstaben ab dem Rahmen nach rechts, unten und schräg vor."));
     // The board's keys pass the window's key preview first, like every other key.
     m_board->installEventFilter(this);
     connect(m_board, &LetterBoard::cellClicked, this,
@@ -322,7 +324,12 @@ void Form1::setWordBack(int box, ColourValue colour)
     // The description stays for whoever reads the box; the news is told
     // where a reader hears it, on the board the player is on.
     wo(box)->setAccessibleDescription(found ? QStringLiteral("gefunden") : QString());
-    if (found) announceWordFound(m_board, wo(box)->text());
+    if (!found) return;
+    // The boxes of a list are found in the order a player hears them, so
+    // the green ones tell how many are left, also when one click finds two.
+    int left = 0;
+    for (int i = 1; i <= std::min(m_game.state.WordCount, kMaxWords); ++i) left += wo(i)->back() != kGreen;
+    announceWordFound(m_board, wo(box)->text(), left);
 }
 
 ColourValue Form1::cellBack(int cell) const
@@ -367,7 +374,7 @@ void Form1::setStatusVisible(bool visible)
 
 void Form1::newPuzzleShown()
 {
-    m_board->newPuzzle();
+    m_board->newPuzzle(m_game.state.MaxWordLen);
 }
 
 void Form1::setHideButtonEnabled(bool enabled)

@@ -70,8 +70,9 @@ void LetterBoard::setCellVisible(int cell, bool visible)
     changed(cell);
 }
 
-void LetterBoard::newPuzzle()
+void LetterBoard::newPuzzle(int lineLength)
 {
+    m_lineLength = lineLength;
     changed(m_cursor);
     m_cursor = CellIndex(1, 1);
     changed(m_cursor);
@@ -88,6 +89,25 @@ void LetterBoard::moveCursor(int column, int row)
     m_cursor = cell;
     changed(m_cursor);
     emit cursorMoved(m_cursor);
+}
+
+void LetterBoard::jumpToLetter(char16_t letter)
+{
+    // Reading order, from the cell after the cursor round to the cursor
+    // itself: pressing the same letter again goes on to the next one, as a
+    // list's type-ahead does.
+    const int shown = kPaintedCells * kPaintedCells;
+    const int from = (CellRow(m_cursor) - 1) * kPaintedCells + CellColumn(m_cursor) - 1;
+    for (int step = 1; step <= shown; ++step) {
+        const int place = (from + step) % shown;
+        const int column = place % kPaintedCells + 1, row = place / kPaintedCells + 1;
+        const int cell = CellIndex(column, row);
+        if (!isCellVisible(cell) || caption(cell) != letter) continue;
+        if (cell == m_cursor) break;
+        moveCursor(column, row);
+        return;
+    }
+    emit letterNotFound(letter, caption(m_cursor) == letter);
 }
 
 void LetterBoard::keyPressEvent(QKeyEvent* event)
@@ -122,7 +142,18 @@ void LetterBoard::keyPressEvent(QKeyEvent* event)
         // repeat either.
         if (!event->isAutoRepeat() && isCellVisible(m_cursor)) emit cellClicked(m_cursor);
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat()) emit linesAsked();
+        break;
     default:
+        // A letter, with or without Shift; with Ctrl or Alt it is a shortcut
+        // and none of the board's.
+        if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            jumpToLetter(static_cast<char16_t>(event->key()));
+            break;
+        }
         QWidget::keyPressEvent(event);
         return;
     }

@@ -22,10 +22,13 @@ class QPainter;
 // For play without a mouse, one cell is the keyboard cursor.  The board takes
 // no focus by Tab or click (the window hands it the focus); while it has the
 // focus the cursor is framed, the arrow keys, Home and End (with Ctrl: the
-// first and last shown cell) move it within the shown cells, and Space
-// reports a click on it.  Its signals say when the cursor moved, a cell went
-// green or lost its green, and a new puzzle came, for whoever describes the
-// board to screen readers.
+// first and last shown cell) move it within the shown cells, a letter key
+// A to Z moves it to the next shown cell with that letter, and Space
+// reports a click on it.  Enter asks for the letters from the cursor on,
+// which only a screen reader tells.  Its signals say when the cursor moved,
+// a cell went green or lost its green, a letter was not found, the letters
+// were asked for, and a new puzzle came, for whoever describes the board to
+// screen readers.
 class LetterBoard : public QWidget {
     Q_OBJECT
 public:
@@ -50,8 +53,12 @@ public:
     // newPuzzle().
     int cursor() const { return m_cursor; }
     // A new puzzle is on the board: the cursor goes back to column 1, row 1,
-    // and puzzleChanged() is emitted.
-    void newPuzzle();
+    // and puzzleChanged() is emitted.  A word of it is at most lineLength
+    // letters long.
+    void newPuzzle(int lineLength);
+    // How far the letters from the cursor on are worth telling: the longest
+    // word of the puzzle on the board (0 before the first).
+    int lineLength() const { return m_lineLength; }
 
     // The cell under a point of this widget, or 0 when none is shown there.
     int cellAt(QPoint pos) const;
@@ -64,6 +71,11 @@ signals:
     void cursorMoved(int cell);
     // A shown cell turned green or lost its green.
     void markChanged(int cell);
+    // A letter key found no shown cell with its letter (A to Z) but perhaps
+    // the cursor's, which atCursor tells; the cursor stayed.
+    void letterNotFound(char16_t letter, bool atCursor);
+    // Enter: the letters from the cursor cell on were asked for.
+    void linesAsked();
     // A new puzzle is on the board; the cursor is back at column 1, row 1.
     void puzzleChanged();
 
@@ -90,6 +102,7 @@ private:
     static size_t idx(int cell) { return static_cast<size_t>(cell - 1); }
     void changed(int cell);
     void moveCursor(int column, int row);
+    void jumpToLetter(char16_t letter);
     void paintCursor(QPainter& painter, const QRect& dirty);
     const Letter& laidOut(QPainter& painter, char16_t caption);
 
@@ -100,6 +113,7 @@ private:
     std::array<Cell, 1600> m_cells{};
     int m_pressedCell = 0;
     int m_cursor = 1;  // column 1, row 1
+    int m_lineLength = 0;
     int m_cellsDirty = 0;            // cells marked on their own since the last paint
     bool m_wholeBoardDirty = false;  // the whole board is marked since the last paint
     QHash<char16_t, Letter> m_letters;  // laid out for m_letterFont at m_letterDpi

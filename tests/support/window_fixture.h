@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 // The real window on the offscreen platform, with the fake runtime answering
@@ -62,6 +63,23 @@ protected:
         rt.inputAnswers = {u"14", u"12"};
         clickButton(form->bVerstecken());
         ASSERT_TRUE(state.GenOK);
+    }
+
+    // A board of known letters, one string a row, shown as a new puzzle
+    // whose longest word has lineLength letters; no word is hidden in it.
+    void showFixedGrid(std::initializer_list<const char*> rows, int lineLength)
+    {
+        const int rowCount = static_cast<int>(rows.size());
+        const int columnCount = static_cast<int>(std::strlen(*rows.begin()));
+        for (int k = 1; k <= kCellCount; ++k) form->setCellVisible(k, CellColumn(k) <= columnCount && CellRow(k) <= rowCount);
+        int row = 1;
+        for (const char* letters : rows) {
+            for (int column = 1; column <= columnCount; ++column)
+                form->setCellCaption(CellIndex(column, row), static_cast<char16_t>(letters[column - 1]));
+            ++row;
+        }
+        state.MaxWordLen = lineLength;
+        form->newPuzzleShown();
     }
 
     // The centre of a cell, in the window's coordinates.

@@ -92,6 +92,16 @@ protected:
         return names;
     }
 
+    // What the board's notification told, in order.
+    std::vector<std::string> notices() const
+    {
+        std::vector<std::string> told;
+        for (const Heard& h : heard)
+            if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
+                told.push_back(h.name.toStdString());
+        return told;
+    }
+
     std::vector<const Heard*> checkedChanges() const
     {
         std::vector<const Heard*> changes;
@@ -177,7 +187,15 @@ TEST_F(BoardEventsTest, EveryMarkingSaysTheCellsCheckedStateChanged)
          },
          name22, !green22},
         {"the toggle action",
-         [&] { cell22->actionInterface()->doAction(QAccessibleActionInterface::toggleAction()); }, name22, green22},
+         [&] {
+             // It clicks once the call has returned; what the click
+             // changed is told after that.
+             cell22->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+             EXPECT_EQ(form->cellBack(CellIndex(2, 2)) == kGreen, !green22);
+             QCoreApplication::processEvents();
+             EXPECT_EQ(form->cellBack(CellIndex(2, 2)) == kGreen, green22);
+         },
+         name22, green22},
     };
     for (const auto& m : markings) {
         SCOPED_TRACE(m.how);
@@ -214,7 +232,8 @@ TEST_F(BoardEventsTest, OnlyTheCellJustMarkedNamesItsActionToggle)
     EXPECT_EQ(actionOf(1, 3), qtName);
     // Either name clicks the cell.
     table->cellAt(1, 0)->actionInterface()->doAction(QStringLiteral("toggle"));
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // the click
+    QCoreApplication::processEvents();  // what it changed
     EXPECT_EQ(checkedChanges().size(), 2u);
 
     press(Qt::Key_Right);
@@ -232,18 +251,13 @@ TEST_F(BoardEventsTest, AFoundWordsBoxSaysSo)
     ASSERT_EQ(form->wordBack(2), kGreen);
     QCoreApplication::processEvents();
     bool told = false;
-    std::vector<std::string> notices;
-    for (const Heard& h : heard) {
-        told |= h.type == QAccessible::DescriptionChanged && h.object == form->wo(2);
-        if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
-            notices.push_back(h.name.toStdString());
-    }
+    for (const Heard& h : heard) told |= h.type == QAccessible::DescriptionChanged && h.object == form->wo(2);
     EXPECT_TRUE(told);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(form->wo(2))->text(QAccessible::Description),
               QStringLiteral("gefunden"));
     // Orca does not speak a change on a box without the focus; a
-    // notification it speaks wherever the player is.
-    EXPECT_EQ(notices, std::vector<std::string>{QString::fromStdU16String(state.Words[2]).toStdString() + " gefunden"});
+    // notification it speaks wherever the player is, with the words left.
+    EXPECT_EQ(notices(), std::vector<std::string>{"MAUS gefunden, noch 1 Wort"});
 
     // The notice is the board's last child until the next puzzle, which
     // finds its first word without a notice.
@@ -392,4 +406,89 @@ TEST_F(BoardEventsTest, ANewPuzzleFocusesItsFirstCellOnlyWhileTheBoardHasTheFocu
             }
         }
     }
+}
+
+// What a blind player finds words with: the letters from the cursor on in
+// the three directions words run, as far as the longest word reaches, and a
+// word that is not on the board.
+TEST_F(BoardEventsTest, EnterTellsTheLettersFromTheCursorOnAndALetterKeyWhatIsMissing)
+{
+    const std::initializer_list<const char*> grid = {"HAUSXY",
+                                                     "MHQBRK",
+                                                     "ONDHEL",
+                                                     "TIERHP"};
+    const struct {
+        const char* what;
+        int lineLength;
+        std::vector<int> keys;  // from column 1, row 1
+        std::string told;
+    } cases[] = {
+        {"a middle cell: the bottom edge cuts down and across", 4, {Qt::Key_Down, Qt::Key_Right},
+         "Spalte 2, Zeile 2: rechts: H, Q, B, R, unten: H, N, I, schräg: H, D, R"},
+        {"the first cell", 4, {}, "Spalte 1, Zeile 1: rechts: H, A, U, S, unten: H, M, O, T, schräg: H, H, D, R"},
+        {"the right edge", 4, {Qt::Key_End}, "Spalte 6, Zeile 1: rechts: Y, unten: Y, K, L, P, schräg: Y"},
+        {"the bottom edge", 4, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right},
+         "Spalte 2, Zeile 4: rechts: I, E, R, H, unten: I, schräg: I"},
+        {"the longest word shorter than the board", 2, {Qt::Key_Right},
+         "Spalte 2, Zeile 1: rechts: A, U, unten: A, H, schräg: A, Q"},
+        {"after a jump by letter", 3, {Qt::Key_Q}, "Spalte 3, Zeile 2: rechts: Q, B, R, unten: Q, D, E, schräg: Q, H, H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showFixedGrid(grid, c.lineLength);
+        form->focusWord(1);
+        press(Qt::Key_F6);
+        for (int key : c.keys) press(key);
+        QCoreApplication::processEvents();
+        heard.clear();
+        press(Qt::Key_Return);
+        EXPECT_EQ(notices(), std::vector<std::string>{c.told});
+        // Asked again, it is told again: the same news is still news.
+        heard.clear();
+        press(Qt::Key_Enter);
+        EXPECT_EQ(notices(), std::vector<std::string>{c.told});
+        EXPECT_EQ(focusedCells(), std::vector<std::string>{}) << "Enter does not move the cursor";
+        press(Qt::Key_F6);
+    }
+
+    // A letter that is not on the board, and one that is only under the
+    // cursor; a letter that is there moves the focus instead.
+    showFixedGrid(grid, 4);
+    form->focusWord(1);
+    press(Qt::Key_F6);
+    QCoreApplication::processEvents();
+    heard.clear();
+    press(Qt::Key_Z);
+    press(Qt::Key_Q);
+    press(Qt::Key_Q, Qt::ShiftModifier);
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Kein Z auf dem Feld", "Kein weiteres Q auf dem Feld"}));
+    EXPECT_EQ(focusedCells(), std::vector<std::string>{"Q, Spalte 3, Zeile 2"});
+
+    // A new puzzle takes the last news away.
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->board());
+    ASSERT_EQ(board->child(board->childCount() - 1)->role(), QAccessible::Notification);
+    showFixedGrid(grid, 4);
+    EXPECT_EQ(board->childCount(), 6 * 4);
+}
+
+// One click can find two words; the player hears them in turn, each with the
+// words still to find, the last with all found.
+TEST_F(BoardEventsTest, AFoundWordTellsHowManyAreLeft)
+{
+    setWords({"HAUS", "MAUS", "MOND", "BROT"});
+    rt.inputAnswers = {u"14", u"14"};
+    clickButton(form->bVerstecken());
+    ASSERT_TRUE(state.GenOK);
+    heard.clear();
+    for (int w = 2; w <= 4; ++w)
+        for (int c = 1; c <= 14; ++c)
+            for (int r = 1; r <= 14; ++r)
+                if (!rt.ended && (state.CellWords[c][r] & (1u << w)) && !state.Marked[c][r]) clickCell(CellIndex(c, r));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(rt.ended);
+    std::vector<std::string> told = notices();
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0].substr(4), " gefunden, noch 2 Wörter");
+    EXPECT_EQ(told[1].substr(4), " gefunden, noch 1 Wort");
+    EXPECT_EQ(told[2].substr(4), " gefunden, alle Wörter gefunden");
 }

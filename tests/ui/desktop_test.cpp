@@ -167,7 +167,12 @@ TEST_F(DesktopTest, ToggleActionsOfTheCellsWinTheGame)
             ASSERT_EQ(cell->actionInterface()->actionNames(),
                       QStringList{QAccessibleActionInterface::toggleAction()});
             ASSERT_FALSE(rt.ended);
+            // The click comes once the call has returned, so that the win
+            // box never keeps a client's call waiting.
             cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            EXPECT_FALSE(cell->state().checked) << nameOf(cell).toStdString();
+            EXPECT_FALSE(rt.ended);
+            QCoreApplication::processEvents();
             ++actions;
             EXPECT_TRUE(cell->state().checked) << nameOf(cell).toStdString();
             EXPECT_EQ(form->cellBack(CellIndex(c, r)), kGreen);

@@ -270,3 +270,85 @@ TEST_F(KeyboardTest, DuringAGenerationSpaceIsIgnoredAndEscapeStops)
     EXPECT_FALSE(state.GenOK);
     EXPECT_EQ(rt.boxesTitled(u"Schwerer Ausnahmefehler !").size(), 1u);
 }
+
+// A letter key jumps to the next cell with that letter in reading order,
+// from the cell after the cursor round to the first cell; Enter and letters
+// keep to the board.
+TEST_F(KeyboardTest, ALetterKeyJumpsToTheNextCellWithThatLetter)
+{
+    showFixedGrid({"HAUSX",
+                   "MHQBR",
+                   "ONDHE",
+                   "TIERH"},
+                  4);
+    form->focusWord(2);
+    press(Qt::Key_F6);
+    ASSERT_EQ(form->focusWidget(), form->board());
+    QStringList words;
+    for (int i = 1; i <= 20; ++i) words.append(form->wo(i)->text());
+    std::vector<std::pair<char16_t, bool>> notFound;
+    QObject::connect(form->board(), &LetterBoard::letterNotFound, form.get(),
+                     [&](char16_t letter, bool atCursor) { notFound.emplace_back(letter, atCursor); });
+
+    const struct Step {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        Place cursor;
+        char16_t notFound;  // the letter reported missing, or 0
+        bool atCursor;
+    } steps[] = {
+        {"H from the first cell, an H itself: the next one", Qt::Key_H, {}, {2, 2}, 0, false},
+        {"H again, in the next row", Qt::Key_H, {}, {4, 3}, 0, false},
+        {"H with Shift", Qt::Key_H, Qt::ShiftModifier, {5, 4}, 0, false},
+        {"H at the last H wraps to the first", Qt::Key_H, {}, {1, 1}, 0, false},
+        {"E: the first E after the cursor", Qt::Key_E, {}, {5, 3}, 0, false},
+        {"E again, in the next row", Qt::Key_E, {}, {3, 4}, 0, false},
+        {"Q: back up through the wrap", Qt::Key_Q, {}, {3, 2}, 0, false},
+        {"Z is nowhere: the cursor stays", Qt::Key_Z, {}, {3, 2}, u'Z', false},
+        {"Q again: only the cursor's", Qt::Key_Q, {}, {3, 2}, u'Q', true},
+        {"Ctrl+H is no letter key", Qt::Key_H, Qt::ControlModifier, {3, 2}, 0, false},
+        {"Alt+H neither", Qt::Key_H, Qt::AltModifier, {3, 2}, 0, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        notFound.clear();
+        press(step.key, step.modifiers);
+        EXPECT_EQ(where(cursor()), where(step.cursor));
+        EXPECT_EQ(form->focusWidget(), form->board());
+        if (step.notFound) {
+            EXPECT_EQ(notFound, (std::vector<std::pair<char16_t, bool>>{{step.notFound, step.atCursor}}));
+        } else {
+            EXPECT_TRUE(notFound.empty());
+        }
+    }
+    // Letters typed on the board never reach a word box, nor does Enter
+    // press a button.
+    press(Qt::Key_Return);
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(form->wo(i)->text(), words[i - 1]) << i;
+    EXPECT_EQ(form->focusWidget(), form->board());
+    EXPECT_TRUE(rt.boxes.empty());
+
+    // The cells hidden beyond the grid are never jumped to, and a new puzzle
+    // starts the search from the first cell again.
+    showFixedGrid({"AB", "CA"}, 2);
+    EXPECT_EQ(where(cursor()), "1,1");
+    press(Qt::Key_A);
+    EXPECT_EQ(where(cursor()), "2,2");
+    press(Qt::Key_R);
+    EXPECT_EQ(where(cursor()), "2,2");
+}
+
+// A key that means something in a word box still does only that there.
+TEST_F(KeyboardTest, LettersAndEnterInAWordBoxStayTyping)
+{
+    showFixedGrid({"HAUS", "MHQB"}, 4);
+    form->focusWord(3);
+    form->wo(3)->selectAll();
+    for (int key : {Qt::Key_H, Qt::Key_Q}) press(key);
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget(), form->wo(3));
+    EXPECT_EQ(form->wo(3)->text(), QStringLiteral("hq"));
+    EXPECT_EQ(where(cursor()), "1,1") << "the board's cursor stayed";
+    EXPECT_TRUE(rt.boxes.empty());
+}

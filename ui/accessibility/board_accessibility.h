@@ -12,13 +12,13 @@
 //    (counted from 0 there, as that interface does);
 //  - the states checkable and, while the cell shows green, checked, and the
 //    description "markiert" or "nicht markiert";
-//  - one action, toggle, which clicks the cell as the mouse would (named
-//    "toggle" on the cell just marked or unmarked until the cursor moves,
-//    otherwise Qt's usual "Toggle").
-// Hidden cells are not children.  After a word is found by marking, a last
-// child of the role Notification says so ("HAUS gefunden") until the next
-// puzzle.  The table is as wide and as high as the furthest shown column
-// and row.
+//  - one action, toggle, which clicks the cell as the mouse would, once the
+//    call has returned (named "toggle" on the cell just marked or unmarked
+//    until the cursor moves, otherwise Qt's usual "Toggle").
+// Hidden cells are not children.  Once there is news (a word found by
+// marking, a letter key that found no cell, the letters Enter asked for), a
+// last child of the role Notification tells it until the next puzzle.  The
+// table is as wide and as high as the furthest shown column and row.
 //
 // The cells are focusable, and while the board has the keyboard focus its
 // cursor cell is focused: that is the cell a screen reader speaks.
@@ -34,10 +34,15 @@ class QString;
 // Tells screen readers, in standard events, what the board's signals report
 // from now on: the cursor cell as the focus while the board has it; a
 // marking as the cell's checked state, and a found word as a notification,
-// once the handler that made them has finished; a new puzzle in one event,
-// with every cell a new object.  Each costs nothing while no screen reader
+// once the handler that made them has finished; a letter key that found no
+// cell ("Kein Q auf dem Feld") and the letters from the cursor on ("Spalte
+// 5, Zeile 3: rechts: H, A, U, S, unten: ..., schräg: ...") as a
+// notification at once; a new puzzle in one event, with every cell a new
+// object.  Each costs nothing while no screen reader
 // (or other client) listens.  Call once for the board; again does nothing.
 void watchBoard(LetterBoard* board);
-// A marking has found this word: told as the notification "<word> gefunden",
-// unless a new puzzle comes before the event loop runs again.
-void announceWordFound(LetterBoard* board, const QString& word);
+// A marking has found this word, and `left` words are still to find: told
+// as the notification "<word> gefunden, noch <left> Wörter" ("noch 1 Wort",
+// "alle Wörter gefunden"), unless a new puzzle comes before the event loop
+// runs again.
+void announceWordFound(LetterBoard* board, const QString& word, int left);
