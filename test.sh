@@ -9,7 +9,18 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh play test
 scripts/configure.sh test
 cmake --build build
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2 --timeout 300
+
+# Every process the tests start carries this marker in its environment, so
+# that whatever outlives them is found after ctest (and ended): a run must
+# leave the machine as it found it.
+export KELMARIN_TEST_RUN="$$.$(date +%s%N)"
+run_tests() {
+  local status=0
+  QT_QPA_PLATFORM=offscreen ctest "$@" || status=$?
+  tests/support/leftovers.sh "KELMARIN_TEST_RUN=$KELMARIN_TEST_RUN" || status=1
+  return "$status"
+}
+run_tests --test-dir build --output-on-failure -j2 --timeout 300
 
 # The sanitizer build.  The options are exported before building because
 # gtest_discover_tests runs each test binary once at build time to list its
@@ -23,4 +34,4 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake --build build-asan
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j2 --timeout 600
+run_tests --test-dir build-asan --output-on-failure -j2 --timeout 600

@@ -7,7 +7,15 @@
 #   tests/support/a11y_session.sh COMMAND [ARGS...]
 #
 # The command's exit status is the script's.  Everything started here ends
-# with it, so runs side by side (ctest -j2) never see each other.
+# with it, also what left its parent (a daemon, a service a bus started),
+# found by a marker in its environment; so runs side by side (ctest -j2)
+# never see each other, and none outlives the test.
+#
+# The clients of the machine's services are pinned to private ones or none:
+# a screen reader's speech goes to no speech server (speech-dispatcher
+# would spawn the machine's own, which hangs at the first utterance where
+# it cannot play sound, and outlives the run).  What a screen reader
+# decides to say is in its debug output either way.
 set -euo pipefail
 
 launcher=/usr/libexec/at-spi-bus-launcher
@@ -24,8 +32,22 @@ if [ "${1:-}" != --inside ]; then
   XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kelmarin-a11y.XXXXXX")
   export XDG_RUNTIME_DIR
   unset AT_SPI_BUS_ADDRESS
+  export KELMARIN_A11Y_SESSION="$XDG_RUNTIME_DIR"
+  # Speech clients connect to a socket nobody serves, and the command they
+  # would start a server with does not exist.
+  export SPEECHD_ADDRESS="unix_socket:$XDG_RUNTIME_DIR/speech-dispatcher/none.sock"
+  export SPEECHD_CMD="$XDG_RUNTIME_DIR/no-speech-server"
   xvfb_pid=""
-  trap '[ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+  finish() {
+    trap - EXIT INT TERM HUP
+    set +e
+    "$(dirname "$0")/leftovers.sh" "KELMARIN_A11Y_SESSION=$KELMARIN_A11Y_SESSION" >/dev/null 2>&1
+    [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+    rm -rf "$XDG_RUNTIME_DIR"
+  }
+  trap finish EXIT
+  # Stopped from outside (ctest's time limit): end everything all the same.
+  trap 'exit 124' INT TERM HUP
 
   # Xvfb picks a free display itself and says which (-displayfd), so two
   # runs starting at the same moment never race for one.
@@ -42,8 +64,10 @@ if [ "${1:-}" != --inside ]; then
   fi
   export DISPLAY=":$display"
 
+  # In the background, so that a signal is handled at once, not after it.
   status=0
-  dbus-run-session -- "$0" --inside "$@" || status=$?
+  dbus-run-session -- "$0" --inside "$@" &
+  wait $! || status=$?
   exit "$status"
 fi
 shift
