@@ -7,8 +7,9 @@ what Orca says.
 Runs inside the private desktop of a11y_session.sh.  Orca runs through
 orca_line_buffered.py (which also keeps its launcher from quitting when
 another Orca of the same user runs, such as a real session's), with a
-private HOME and settings kept in memory, and writes what it would speak to its debug file (lines "SPEECH
-OUTPUT"); no speech server is needed for that.  The keys go to the game
+private HOME and settings kept in memory, and writes what it would speak to
+its debug file (lines "SPEECH OUTPUT"); a11y_session.sh gives it no speech
+server, so the test passes alike with or without sound.  The keys go to the game
 through the X server (xdotool), as a player's would, and the board's letters
 are read over AT-SPI, to know where the words are.
 
@@ -21,7 +22,11 @@ Steps and what Orca must say:
      last Enter on are printed);
   3. F6 and a few arrows: the cursor cell after each move;
   4. Space on a filler cell: its new state, once;
-  5. Space on the missing letters of MAUS: the found word.
+  5. the other words found by ear alone (see Solver): a letter key, Enter
+     for the letters from there on, the arrows and Space along a direction
+     that spells the word, until Orca tells it found; then the win box,
+     closed with Enter, and the game ends by itself.  The solver's keys and
+     seconds are printed, per word and in all, as figures, not checks.
 With --report it prints every speech line with its time and asserts only
 that the steps can be played; with KELMARIN_ORCA_DEBUG=FILE it keeps Orca's
 whole debug file there (and its output in FILE.log).
@@ -49,7 +54,7 @@ TIMEOUT = 30          # seconds for any one thing Orca should say, under load
 # Only a guard: the figure itself is printed, and the events a new board
 # sends are counted in the board's event tests.
 MAX_SILENCE = 10.0
-WORDS = ["HAUS", "MAUS", "MOND"]
+WORDS = ["HAUS", "MAUS", "MOND", "BROT"]
 CELL = re.compile(r"(\S), Spalte (\d+), Zeile (\d+)")
 # "SPEECH OUTPUT: 'text'", then the voice when one is set.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?\s*$")
@@ -250,14 +255,15 @@ def play(orca, game_pid, report):
         check(any(re.match(r"Hier\b", text) for text in heard) and not any(re.match(r"Hie\b", text) for text in heard),
               f"the first box is read whole: {heard}")
 
-    # 2. Three words, the fourth box emptied, the button pressed.
+    # 2. The words, the next box emptied, the button pressed (back through
+    # the boxes above and the buttons, from the last).
     for word in WORDS:
         type_text(word)
         keys("Tab")
     keys("BackSpace")
     orca.quiet()
     since = orca.mark()
-    keys(*["shift+Tab"] * 6)
+    keys(*["shift+Tab"] * (len(WORDS) + 3))
     orca.said(since, "Wörter verstecken")
     orca.quiet()
     # Each prompt is spoken as the dialog, then its field with the proposal.
@@ -320,8 +326,9 @@ def play(orca, game_pid, report):
     orca.said(since, f"{grid[(1, 1)]}, Spalte 1, Zeile 1")
     orca.quiet()
     # Left and Right name the new cell alone; Up and Down read its row
-    # (Orca's choice for tables, which its own settings change).
-    for target, alone in (((2, 1), True), ((2, 2), False), ((1, 2), True)):
+    # (Orca's choice for tables, which its own settings change).  Row 1 and
+    # column 1 never hold a word, so each of these cells is unmarked.
+    for target, alone in (((2, 1), True), ((1, 1), True), ((1, 2), False)):
         since = orca.mark()
         player.go_to(target)
         orca.quiet()
@@ -345,23 +352,143 @@ def play(orca, game_pid, report):
             check(sum(state in text and (state != "ausgewählt" or "nicht" not in text) for text in heard) == 1,
                   f"Space on the filler is heard once as {state!r}: {heard}")
 
-    # 5. The letters of MAUS that are not marked yet, until it is found (the
-    # filler letters may spell it somewhere else too).
-    found = None
-    for cells in placements(grid, "MAUS"):
-        since = orca.mark()
-        for cell in cells:
-            if not checked(board, cell):
-                player.go_to(cell)
-                orca.quiet(0.3)
-                marked = orca.mark()
-                keys("space")
-                orca.wait_for(f"the marking of {cell}", lambda line: line == "ausgewählt.", marked, timeout=10)
-        found = orca.wait_for("MAUS found", lambda line: "MAUS gefunden" in line, since, timeout=5, required=False)
-        if found is not None:
-            break
-    check(found is not None, "Orca tells that MAUS is found")
-    orca.quiet()
+    # 5. The rest of the words, found by ear alone.
+    solve(orca, report)
+
+
+# "Spalte 5, Zeile 3: rechts: H, A, U, S, unten: H, Q, schräg: H, M", after
+# Orca's own word for a notification.
+READOUT = re.compile(r"Spalte (\d+), Zeile (\d+): rechts: ([A-Z, ]*), unten: ([A-Z, ]*), schräg: ([A-Z, ]*)")
+STATE = re.compile(r"^(nicht )?markiert\.?$")
+FOUND = re.compile(r"\b([A-Z]+) gefunden\b")
+# Along a direction: the keys of one step.
+STEPS = {"rechts": ["Right"], "unten": ["Down"], "schräg": ["Right", "Down"]}
+
+
+class Solver:
+    """Finds the words on the board knowing only the list it typed and what
+    Orca says: a letter key jumps to the word's first letter, Enter tells the
+    letters from there in the three directions, and where one of them starts
+    with the word, the solver walks along it and marks what Orca does not
+    call marked, until Orca says the word is found."""
+
+    def __init__(self, orca):
+        self.orca = orca
+        self.keys = 0
+        self.found = set()
+
+    def press(self, *names):
+        self.keys += len(names)
+        keys(*names)
+
+    def hear(self, since):
+        for _, text in self.orca.lines[since:]:
+            self.found.update(FOUND.findall(text))
+
+    def step(self, names, what):
+        """Presses keys and returns whether Orca calls the cell reached
+        marked."""
+        since = self.orca.mark()
+        self.press(*names)
+        index = self.orca.wait_for(what, lambda line: STATE.match(line.strip()), since)
+        self.orca.quiet(0.3)
+        self.hear(since)
+        states = [text for _, text in self.orca.lines[since:] if STATE.match(text.strip())]
+        return bool(states) and not states[-1].startswith("nicht") if index is not None else False
+
+    def space(self, what):
+        since = self.orca.mark()
+        self.press("space")
+        self.orca.wait_for(what, lambda line: line.strip(" .") in ("ausgewählt", "nicht ausgewählt"), since,
+                           timeout=10)
+        # The found word comes right after the marking that found it.
+        self.orca.wait_for("a found word", lambda line: FOUND.search(line), since, timeout=1.0, required=False)
+        self.orca.quiet(0.3)
+        self.hear(since)
+
+    def readout(self):
+        since = self.orca.mark()
+        self.press("Return")
+        index = self.orca.wait_for("the letters from the cursor on", READOUT.search, since)
+        self.orca.quiet(0.3)
+        if index is None:
+            return None
+        match = READOUT.search(self.orca.lines[index][1])
+        lines = {name: [c for c in match.group(group).replace(",", " ").split()]
+                 for name, group in (("rechts", 3), ("unten", 4), ("schräg", 5))}
+        return (int(match.group(1)), int(match.group(2))), lines
+
+    def jump(self, letter):
+        """The letter key: whether Orca calls the cell it lands on marked, or
+        None when it says the letter is nowhere else."""
+        since = self.orca.mark()
+        self.press(letter.lower())
+        index = self.orca.wait_for(f"the jump to {letter}",
+                                   lambda line: STATE.match(line.strip()) or "Kein" in line, since)
+        self.orca.quiet(0.3)
+        self.hear(since)
+        if index is None:
+            return None
+        heard = [text for _, text in self.orca.lines[since:]]
+        if any(f"Kein weiteres {letter}" in text for text in heard):
+            return None
+        if any(f"Kein {letter}" in text for text in heard):
+            check(False, f"Orca finds {letter} on the board: {heard}")
+        states = [text for text in heard if STATE.match(text.strip())]
+        return bool(states) and not states[-1].startswith("nicht")
+
+    def find(self, word):
+        back = {"rechts": ["Left"], "unten": ["Up"], "schräg": ["Left", "Up"]}
+        tried = set()
+        state = None
+        while word not in self.found and not failures:
+            marked_start = self.jump(word[0])
+            if marked_start is not None:
+                state = marked_start
+            told = self.readout()
+            if told is None or told[0] in tried:
+                # Every cell with the word's first letter was tried.
+                return word in self.found
+            start, lines = told
+            tried.add(start)
+            for direction, letters in lines.items():
+                if letters[:len(word)] != list(word):
+                    continue
+                marked_here = []
+                marked = state
+                for index in range(len(word)):
+                    if index:
+                        marked = self.step(STEPS[direction], f"the step {direction} to {word[index]}")
+                    if not marked:
+                        self.space(f"marking {word[index]} of {word}")
+                        marked_here.append(index)
+                if word in self.found:
+                    return True
+                # The letters spell the word by chance: what was marked for
+                # it is unmarked again on the way back to its start.
+                log(f"{word} is not at {start} {direction}; searching on")
+                for index in range(len(word) - 1, -1, -1):
+                    if index in marked_here:
+                        self.space(f"unmarking {word[index]}")
+                    if index:
+                        self.step(back[direction], "the way back")
+        return word in self.found
+
+
+def solve(orca, report):
+    solver = Solver(orca)
+    since = orca.mark()
+    started = time.monotonic()
+    for word in WORDS[1:]:
+        keys_before, word_started = solver.keys, time.monotonic()
+        found = solver.find(word)
+        log(f"solver: {word} in {solver.keys - keys_before} keys and {time.monotonic() - word_started:.1f} s")
+        if not check(found, f"Orca says {word} is found"):
+            return
+    log(f"solver: {len(WORDS) - 1} words in {solver.keys} keys and {time.monotonic() - started:.1f} s")
+    if orca.said(since, "Gratuliere, du hast es geschafft !!!") is not None:
+        # Closing the box ends the game, which the caller waits for.
+        keys("Return")
 
 
 def main():
@@ -386,12 +513,19 @@ def main():
         log(f"Orca is up after {orca.lines[-1][0]:.1f} s")
         game_process = subprocess.Popen([game], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         play(orca, game_process.pid, report)
+        if not failures:
+            # The win box closed: the game ends by itself.
+            try:
+                status = game_process.wait(30)
+                check(status == 0, f"the game ended with status {status} after the win box")
+            except subprocess.TimeoutExpired:
+                check(False, "the game ended within 30 s of the win box")
     finally:
         orca.poll()
         log("---- what Orca said (seconds since it started) ----")
         for at, text in orca.lines:
             log(f"{at:7.2f}  {text}")
-        if game_process is not None:
+        if game_process is not None and game_process.poll() is None:
             game_process.kill()
             game_process.wait()
         orca.stop()
