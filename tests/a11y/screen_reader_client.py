@@ -34,6 +34,11 @@ import pyatspi  # noqa: E402
 
 # Generous: the same test runs against a sanitizer build on a busy machine.
 TIMEOUT = 20.0
+# A call of an action is answered once the game has queued what it does:
+# milliseconds.  A marking that opened the win box inside the call kept the
+# caller waiting until the box was closed (15 s, the call's time limit).
+# Only a guard that tells the two apart on a busy machine.
+ACTION_REPLY = 5.0
 
 WORDS = ["HAUS", "MAUS", "MOND"]
 SIZE = 14
@@ -463,9 +468,25 @@ class Game:
 
     # ---- finding words ----
 
-    def mark_word(self, number):
+    def toggle_last(self, cell):
+        """The cell's toggle action, as switch access or voice control runs
+        it.  The call must come back at once: the marking, and the win box
+        it may bring, come after it, or the caller would wait for the box
+        to be closed."""
+        started = time.monotonic()
+        press(self.cell(cell), "toggle")
+        took = time.monotonic() - started
+        log(f"the toggle action on {self.cell_name(cell)!r} returned after {took:.3f} s")
+        check(took < ACTION_REPLY, f"the toggle action returns within {ACTION_REPLY} s (took {took:.3f} s)")
+
+    def win_box(self):
+        return next((w for w in children(self.app)
+                     if find(w, "label", lambda n: n and "Gratuliere, du hast es geschafft !!!" in n)), None)
+
+    def mark_word(self, number, last_by_action=False):
         """Marks one placement after the other with the keyboard until the box
-        of the word says "gefunden".  Another reading of the word made by
+        of the word says "gefunden"; with last_by_action the last letter of
+        each through the cell's toggle action instead.  Another reading of the word made by
         chance from the filler letters is no placement; marking it changes
         nothing but its colours."""
         word = WORDS[number - 1]
@@ -475,11 +496,18 @@ class Game:
         check(candidates, f"{word} can be read in the board")
         for cells in candidates:
             since = self.listener.mark()
+            to_mark = [cell for cell in cells if not self.checked[cell]]
             for cell in cells:
                 self.go_to(cell)
                 # A cell the board shows marked is marked already: Space
                 # would only take its colour away.
-                if not self.checked[cell]:
+                if cell not in to_mark:
+                    continue
+                if last_by_action and cell == to_mark[-1]:
+                    marked = self.listener.mark()
+                    self.toggle_last(cell)
+                    self.expect_checked(marked, cell, f"the toggle action marking {word}")
+                else:
                     self.space(f"marking {word}")
             # The box's description is set in the same key press as the last
             # mark, and the game answers after it has sent the events of that
@@ -564,15 +592,12 @@ def play(listener, pid):
     log(f"'Wort 1' is described {word_one!r} before any word is marked")
     for number in range(1, len(WORDS) + 1):
         if game.word_box(number).description != "gefunden":
-            game.mark_word(number)
+            game.mark_word(number, last_by_action=number == len(WORDS))
         else:
             log(f"'Wort {number}' is found already")
 
     log("== the congratulation")
-    box = listener.wait_until(
-        "the box 'Gratuliere, du hast es geschafft !!!'",
-        lambda: next((w for w in children(game.app)
-                      if find(w, "label", lambda n: n and "Gratuliere, du hast es geschafft !!!" in n)), None))
+    box = listener.wait_until("the box 'Gratuliere, du hast es geschafft !!!'", game.win_box)
     ok = find(box, "push button", lambda name: name in ("OK", "&OK"))
     check(ok is not None, "the box has an OK button")
     press(ok, "Press")
