@@ -8,7 +8,8 @@
 #                                            root, which shows that the
 #                                            package's dependencies suffice
 #   scripts/package.sh --check [BUILD_DIR]   only build the .deb and check its
-#                                            files and dependencies
+#                                            files and dependencies, and run
+#                                            lintian on it
 #
 # --prebuilt (before BUILD_DIR) takes the build folder as it is, without
 # configuring or building; the checks run by ctest use it, and --check implies it.
@@ -114,6 +115,19 @@ fi
 menu_exec="$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/applications/$app_id.desktop" | sed -n 's/^Exec=//p')"
 [ "$menu_exec" = /usr/games/kelmarin ] || fail "the menu entry starts '$menu_exec', not /usr/games/kelmarin"
 say "package files and dependencies are as expected"
+
+# Debian's policy checks, as for a package in Debian itself: lintian shows
+# errors and warnings, and any of them fails.  Its info tags (-I) are left
+# out: the two it gives are about how the game is linked and stripped
+# (hardening-no-bindnow, binary-has-unneeded-section), as for many packages
+# in Debian.  Its notice that it runs as root is dropped.
+say "lintian"
+lintian_status=0
+lintian_output="$(lintian --fail-on error,warning "$deb" 2>&1)" || lintian_status=$?
+lintian_output="$(grep -vx 'running with root privileges is not recommended!' <<<"$lintian_output" || true)"
+[ -z "$lintian_output" ] || printf '%s\n' "$lintian_output" >&2
+((lintian_status == 0)) || fail "lintian finds errors or warnings in the package (status $lintian_status)"
+say "lintian finds no error and no warning"
 [ "$mode" != check ] || exit 0
 
 # ---- Round trip through the package manager ----
