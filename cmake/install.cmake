@@ -93,9 +93,10 @@ install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # without its entry would ship last version's notes.
 file(STRINGS ${KELMARIN_DATA_DIR}/changelog changelog_head LIMIT_COUNT 1)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KELMARIN_DATA_DIR}/changelog)
-if(NOT changelog_head MATCHES "^kelmarin \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "data/changelog does not start with an entry for version ${PROJECT_VERSION}: "
-                      "\"${changelog_head}\"")
+string(REGEX MATCH "^kelmarin \\(([^)]*)\\)" changelog_head "${changelog_head}")
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "data/changelog's latest entry is for version '${CMAKE_MATCH_1}', the project is "
+                      "${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION} at its top")
 endif()
 # A native Debian package's changelog is changelog.gz; copyright is the
 # machine-readable licence file.
