@@ -29,9 +29,40 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kelmarin_icons ALL DEPENDS ${icon_files})
 
-install(TARGETS kelmarin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games apart from other programs, in games/ under the prefix:
+# /usr/games from the package, /usr/local/games (both on Debian's PATH for
+# users), ~/.local/games.
+set(KELMARIN_INSTALL_GAMESDIR games)
+install(TARGETS kelmarin RUNTIME DESTINATION ${KELMARIN_INSTALL_GAMESDIR})
 install(FILES ${KELMARIN_DATA_DIR}/${KELMARIN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The installed menu entry starts the game by its full path, since not every
+# desktop session has the games folder on its PATH (one started by systemd
+# has neither /usr/games nor ~/.local/games).  The prefix is known only while
+# installing (cmake --install --prefix, or /usr for the package), so a script
+# run then writes it into the entry.
+string(CONFIGURE [=[
+set(game "${CMAKE_INSTALL_PREFIX}/@KELMARIN_INSTALL_GAMESDIR@/kelmarin")
+set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DATADIR@/applications/@KELMARIN_APP_ID@.desktop")
+# A path with a blank or a character the Exec key reserves is quoted, with
+# the backslashes the desktop entry format wants inside quotes.
+if(NOT game MATCHES "^[A-Za-z0-9_./+-]+$")
+  string(REPLACE "\\" "\\\\\\\\" game "${game}")
+  foreach(special "\"" "`" "$")
+    string(REPLACE "${special}" "\\\\${special}" game "${game}")
+  endforeach()
+  string(REPLACE "%" "%%" game "${game}")
+  set(game "\"${game}\"")
+endif()
+file(READ "${entry}" text)
+if(NOT text MATCHES "\nExec=kelmarin\n")
+  message(FATAL_ERROR "${entry} has no line Exec=kelmarin to name the installed game in")
+endif()
+string(REPLACE "\nExec=kelmarin\n" "\nExec=${game}\n" text "${text}")
+file(WRITE "${entry}" "${text}")
+]=] menu_entry_script @ONLY)
+file(WRITE ${PROJECT_BINARY_DIR}/KelmarinMenuEntry.cmake "${menu_entry_script}")
+install(SCRIPT ${PROJECT_BINARY_DIR}/KelmarinMenuEntry.cmake)
 install(FILES ${KELMARIN_DATA_DIR}/${KELMARIN_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${KELMARIN_DATA_DIR}/icons/${KELMARIN_APP_ID}.svg
@@ -41,12 +72,43 @@ foreach(size IN LISTS KELMARIN_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
+# The manual page (German, as the game) and the changelog, compressed as
+# Debian wants them: gzip -9, without name and time stamp, so that every
+# build gives the same bytes.
+find_program(KELMARIN_GZIP gzip REQUIRED)
+set(doc_folder ${PROJECT_BINARY_DIR}/data/doc)
+set(manual_page ${doc_folder}/kelmarin.6.gz)
+set(changelog ${doc_folder}/changelog.gz)
+add_custom_command(
+  OUTPUT ${manual_page} ${changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${doc_folder}
+  COMMAND ${CMAKE_COMMAND} -E copy ${KELMARIN_DATA_DIR}/kelmarin.6 ${KELMARIN_DATA_DIR}/changelog ${doc_folder}
+  COMMAND ${KELMARIN_GZIP} -9nf ${doc_folder}/kelmarin.6 ${doc_folder}/changelog
+  DEPENDS ${KELMARIN_DATA_DIR}/kelmarin.6 ${KELMARIN_DATA_DIR}/changelog
+  COMMENT "Compressing the manual page and the changelog"
+  VERBATIM)
+add_custom_target(kelmarin_docs ALL DEPENDS ${manual_page} ${changelog})
+install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The changelog's latest entry is the version being built; a new version
+# without its entry would ship last version's notes.
+file(STRINGS ${KELMARIN_DATA_DIR}/changelog changelog_head LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KELMARIN_DATA_DIR}/changelog)
+string(REGEX MATCH "^kelmarin \\(([^)]*)\\)" changelog_head "${changelog_head}")
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "data/changelog's latest entry is for version '${CMAKE_MATCH_1}', the project is "
+                      "${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION} at its top")
+endif()
+# A native Debian package's changelog is changelog.gz; copyright is the
+# machine-readable licence file.
+set(KELMARIN_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/kelmarin)
+install(FILES ${changelog} ${KELMARIN_DATA_DIR}/copyright DESTINATION ${KELMARIN_INSTALL_DOCDIR})
+
 # ---- The Debian package ----
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelmarin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Kelmarin-Team")
-set(CPACK_PACKAGE_CONTACT "Kelmarin-Team")
+set(CPACK_PACKAGE_CONTACT "Kelmarin-Team <kelmarin@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "word-search puzzles from your own words")
 set(CPACK_PACKAGE_DESCRIPTION
     "Kelmarin hides up to twenty words that you type in a field of letters\n\
@@ -55,7 +117,7 @@ Everything the player sees is in German.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kelmarin-Team")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kelmarin-Team <kelmarin@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The title font; without it Qt falls back to the default sans-serif font.

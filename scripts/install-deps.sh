@@ -22,14 +22,16 @@ packages_for() {
     # server with a private D-Bus session and the accessibility bus with its
     # Python client (and xdotool, which gives the game's window the keyboard
     # as a window manager would), the desktop-file and metainfo validators,
-    # the German locale, the package checks (dpkg-shlibdeps needs file), and
-    # Google Benchmark, so that every program of the tree builds in CI.
+    # the German locale, the package checks (dpkg-shlibdeps needs file, and
+    # lintian, which ctest's package check runs: the test build installs only
+    # these sets, and CI has only what they bring), and Google Benchmark, so
+    # that every program of the tree builds in CI.
     # Orca, the screen reader a blind player on Debian hears the game with:
     # one test plays the game while it listens and checks what it says.
     test)
       echo libgtest-dev libgmock-dev fonts-dejavu-core \
         xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
-        desktop-file-utils appstream locales dpkg-dev file libbenchmark-dev \
+        desktop-file-utils appstream locales dpkg-dev file lintian libbenchmark-dev \
         orca
       ;;
     # The benchmarks run on a virtual X server with the tests' text font, so
@@ -43,8 +45,9 @@ packages_for() {
     # qt6ct, which hands the game a desktop's font and palette.
     screenshots) echo xvfb xdotool openbox libxcb1-dev fonts-dejavu-core qt6ct ;;
     # CPack's Debian generator reads the libraries the game links with
-    # dpkg-shlibdeps (dpkg-dev), which it finds with file.
-    package) echo dpkg-dev file ;;
+    # dpkg-shlibdeps (dpkg-dev), which it finds with file; lintian checks the
+    # package against Debian's policy.
+    package) echo dpkg-dev file lintian ;;
     # Checking the installed .desktop file, starting the installed game on a
     # virtual X server and playing it.  In a clean root they add nothing the
     # game needs: Qt brings GLib, desktop-file-validate's one library.

@@ -8,7 +8,8 @@
 #                                            root, which shows that the
 #                                            package's dependencies suffice
 #   scripts/package.sh --check [BUILD_DIR]   only build the .deb and check its
-#                                            files and dependencies
+#                                            files and dependencies, and run
+#                                            lintian on it
 #
 # --prebuilt (before BUILD_DIR) takes the build folder as it is, without
 # configuring or building; the checks run by ctest use it, and --check implies it.
@@ -77,7 +78,7 @@ say "$(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
 # ---- Check what is in it ----
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = kelmarin ] || fail "package name is $(field Package)"
-[ "$(field Maintainer)" = Kelmarin-Team ] || fail "maintainer is $(field Maintainer)"
+[ "$(field Maintainer)" = "Kelmarin-Team <kelmarin@example.org>" ] || fail "maintainer is $(field Maintainer)"
 depends="$(field Depends)"
 echo "Depends: $depends"
 # Qt's German catalogue first, which the game loads at run time; then what
@@ -91,13 +92,16 @@ expected_depends="qt6-translations-l10n, libc6 (>= 2.34), libgcc-s1 (>= 3.0), li
   fail "Depends is not the catalogue and what dpkg-shlibdeps gives on Debian 12, as the README says: $expected_depends"
 
 expected="$(sort <<EOF
-./usr/bin/kelmarin
+./usr/games/kelmarin
 ./usr/share/applications/$app_id.desktop
+./usr/share/doc/kelmarin/changelog.gz
+./usr/share/doc/kelmarin/copyright
 ./usr/share/icons/hicolor/128x128/apps/$app_id.png
 ./usr/share/icons/hicolor/32x32/apps/$app_id.png
 ./usr/share/icons/hicolor/48x48/apps/$app_id.png
 ./usr/share/icons/hicolor/64x64/apps/$app_id.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man6/kelmarin.6.gz
 ./usr/share/metainfo/$app_id.metainfo.xml
 EOF
 )"
@@ -107,7 +111,23 @@ if [ "$actual" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$actual") >&2 || true
   fail "the package holds other files than expected (< expected, > found)"
 fi
+# The menu entry starts the game by its full path.
+menu_exec="$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/applications/$app_id.desktop" | sed -n 's/^Exec=//p')"
+[ "$menu_exec" = /usr/games/kelmarin ] || fail "the menu entry starts '$menu_exec', not /usr/games/kelmarin"
 say "package files and dependencies are as expected"
+
+# Debian's policy checks, as for a package in Debian itself: lintian shows
+# errors and warnings, and any of them fails.  Its info tags (-I) are left
+# out: the two it gives are about how the game is linked and stripped
+# (hardening-no-bindnow, binary-has-unneeded-section), as for many packages
+# in Debian.  Its notice that it runs as root is dropped.
+say "lintian"
+lintian_status=0
+lintian_output="$(lintian --fail-on error,warning "$deb" 2>&1)" || lintian_status=$?
+lintian_output="$(grep -vx 'running with root privileges is not recommended!' <<<"$lintian_output" || true)"
+[ -z "$lintian_output" ] || printf '%s\n' "$lintian_output" >&2
+((lintian_status == 0)) || fail "lintian finds errors or warnings in the package (status $lintian_status)"
+say "lintian finds no error and no warning"
 [ "$mode" != check ] || exit 0
 
 # ---- Round trip through the package manager ----
@@ -116,7 +136,7 @@ say "package files and dependencies are as expected"
 # to end by itself with status 0.
 read -r -d '' session <<'SESSION' || true
 set -u
-QT_QPA_PLATFORM=xcb /usr/bin/kelmarin &
+QT_QPA_PLATFORM=xcb /usr/games/kelmarin &
 pid=$!
 window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Kelmarinspiel$' | head -n1)"
 if [ -z "$window" ]; then
@@ -196,7 +216,7 @@ else
 fi
 installed=1
 mapfile -t files < <(run dpkg -L kelmarin | while read -r f; do run test -f "$f" && echo "$f"; done)
-[ "$(run sh -c 'command -v kelmarin')" = /usr/bin/kelmarin ] || fail "kelmarin is not /usr/bin/kelmarin on PATH"
+run test -x /usr/games/kelmarin || fail "/usr/games/kelmarin is not installed as a program"
 run desktop-file-validate "/usr/share/applications/$app_id.desktop" || fail "the installed .desktop file is not valid"
 say "installed ${#files[@]} files"
 
