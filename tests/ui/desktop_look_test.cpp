@@ -3,7 +3,7 @@
 // frames, every letter stays inside its cell and a word box shows its text
 // whole, and for a family that needs it the font is the largest that keeps
 // all that; the cursor frame is seen on every cell of a light and a dark
-// theme; and Qt's own texts are German.
+// theme, its highlight on every side; and Qt's own texts are German.
 #include "colours.h"
 #include "layout_font.h"
 #include "window_fixture.h"
@@ -503,6 +503,80 @@ INSTANTIATE_TEST_SUITE_P(Cells, CursorFrameTest,
                          ::testing::Values(FrameCase{"light_plain", false, false}, FrameCase{"light_green", false, true},
                                            FrameCase{"dark_plain", true, false}, FrameCase{"dark_green", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The frame's outer tone lies two pixels deep all round the cell: over its
+// border line and the pixel beyond, wherever they are on the board.  At the
+// start cell the pixel beyond lies off the board above and to the left, so
+// there the border line alone carries the highlight; at the last cell of a
+// full board the same goes for its right and bottom sides.
+class CursorHighlightTest : public WindowTest {
+protected:
+    QPalette m_saved;
+    // Neither black nor white nor green, nor any colour of the board.
+    const QColor m_highlight{0xe0, 0x70, 0x10};
+
+    void SetUp() override
+    {
+        m_saved = QApplication::palette();
+        QPalette palette = QApplication::style()->standardPalette();
+        palette.setColor(QPalette::Highlight, m_highlight);
+        QApplication::setPalette(palette);
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        form.reset();
+        QApplication::setPalette(m_saved);
+    }
+
+    // The sides of the cursor's cell where a pixel of the border line or of
+    // the one beyond it is not the highlight.
+    std::string sidesWithoutHighlight()
+    {
+        const QImage image = form->board()->grab().toImage();
+        const QRect cell = LetterBoard::cellRect(form->board()->cursor());
+        const QRect outer = cell.adjusted(-1, -1, 1, 1);
+        const QRect inside = cell.adjusted(1, 1, -1, -1);
+        int checked = 0;
+        std::string sides;
+        const auto miss = [&sides](const char* side) {
+            if (sides.find(side) == std::string::npos) sides += std::string(sides.empty() ? "" : " ") + side;
+        };
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x) {
+                if (inside.contains(x, y) || !image.rect().contains(x, y)) continue;
+                ++checked;
+                if (image.pixelColor(x, y) == m_highlight) continue;
+                if (y <= cell.top()) miss("top");
+                if (y >= cell.bottom()) miss("bottom");
+                if (x <= cell.left()) miss("left");
+                if (x >= cell.right()) miss("right");
+            }
+        EXPECT_GE(checked, 4 * (cell.width() - 1));
+        return sides.empty() ? "none" : sides;
+    }
+};
+
+TEST_F(CursorHighlightTest, TheHighlightCoversTheBorderLineAndThePixelBeyondOnEverySide)
+{
+    showPuzzle(*form, std::vector<std::string>(LetterBoard::kPaintedCells, std::string(LetterBoard::kPaintedCells, 'E')));
+    LetterBoard* board = form->board();
+    board->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(board->hasFocus());
+
+    ASSERT_EQ(board->cursor(), CellIndex(1, 1));
+    EXPECT_EQ(sidesWithoutHighlight(), "none") << "at the start cell";
+
+    for (int i = 0; i < 4; ++i) QTest::keyClick(board, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(board, Qt::Key_Down);
+    ASSERT_EQ(board->cursor(), CellIndex(5, 4));
+    EXPECT_EQ(sidesWithoutHighlight(), "none") << "in the middle";
+
+    QTest::keyClick(board, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(board->cursor(), CellIndex(LetterBoard::kPaintedCells, LetterBoard::kPaintedCells));
+    EXPECT_EQ(sidesWithoutHighlight(), "none") << "at the last cell";
+}
 
 TEST(ContrastRatio, FollowsWcag)
 {
