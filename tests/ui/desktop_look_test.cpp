@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleFactory>
 
 #include <algorithm>
 #include <cctype>
