@@ -28,8 +28,11 @@ packages_for() {
     # that every program of the tree builds in CI.
     # Orca, the screen reader a blind player on Debian hears the game with:
     # one test plays the game while it listens and checks what it says.
+    # Desktop fonts whose shapes need a smaller window font, one for each
+    # margin the window keeps: DejaVu Math TeX Gyre and DejaVu Serif
+    # Condensed (fonts-dejavu-extra) and Nimbus Sans (fonts-urw-base35).
     test)
-      echo libgtest-dev libgmock-dev fonts-dejavu-core \
+      echo libgtest-dev libgmock-dev fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 \
         xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
         desktop-file-utils appstream locales dpkg-dev file lintian libbenchmark-dev \
         orca

@@ -1,9 +1,11 @@
 // The window on real desktops: whatever font size the desktop hands the
 // game, at any scale factor, the captions keep clear of their buttons'
 // frames, every letter stays inside its cell and a word box shows its text
-// whole; the cursor frame is seen on every cell of a light and a dark theme;
-// and Qt's own texts are German.
+// whole, and for a family that needs it the font is the largest that keeps
+// all that; the cursor frame is seen on every cell of a light and a dark
+// theme, its highlight on every side; and Qt's own texts are German.
 #include "colours.h"
+#include "layout_font.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -119,7 +122,7 @@ TEST_P(DesktopFontTest, CaptionsKeepClearOfTheirButtonsFrames)
         QImage device(1, 1, QImage::Format_RGB32);
         device.setDevicePixelRatio(ratio);
         const qreal advance = QFontMetricsF(button->font(), &device).horizontalAdvance(button->text());
-        EXPECT_LE(advance + 6, button->width()) << "3 px on either side of the caption";
+        EXPECT_LE(advance + 2 * (3 + 2), button->width()) << "3 px and a 2 px frame on either side of the caption";
     }
 }
 
@@ -219,11 +222,200 @@ TEST_F(WindowTest, ANewDesktopFontWhileRunningKeepsTheLayoutsSize)
     EXPECT_EQ(form->bVerstecken()->font().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(form->wo(1)->font().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_LE(form->bVerstecken()->font().pixelSize(), before);
-    EXPECT_LE(QFontMetricsF(form->bVerstecken()->font()).horizontalAdvance(form->bVerstecken()->text()) + 6,
+    EXPECT_LE(QFontMetricsF(form->bVerstecken()->font()).horizontalAdvance(form->bVerstecken()->text()) + 2 * (3 + 2),
               form->bVerstecken()->width());
     EXPECT_NE(form->label1()->font().family(), QStringLiteral("DejaVu Serif")) << "the title keeps its own font";
     QApplication::setFont(saved);
 }
+
+// ---- The layout font's size ----
+
+namespace {
+
+// The promises the window makes of its font, one bit each.
+enum Promise {
+    kCaptionClear = 1,   // each caption keeps 3 px and a 2 px frame from either edge of its button
+    kLineInBox = 2,      // a word box holds its line, ascent and descent
+    kCapitalInSquare = 4 // every capital's ink fits the letter square with a pixel to spare
+};
+
+std::string promiseNames(int promises)
+{
+    std::string names;
+    for (const auto& [bit, name] : {std::pair{kCaptionClear, "caption"}, std::pair{kLineInBox, "line"},
+                                    std::pair{kCapitalInSquare, "capital"}})
+        if (promises & bit) names += (names.empty() ? "" : " ") + std::string(name);
+    return names.empty() ? "none" : names;
+}
+
+// Which promises the font breaks in the room, measured on its outlines.
+int brokenPromises(const QFont& font, const LayoutRoom& room)
+{
+    const QFontMetricsF metrics(font);
+    int broken = 0;
+    for (const QString& caption : room.captions)
+        if (metrics.horizontalAdvance(caption) + 2 * (3 + 2) > room.buttonWidth) broken |= kCaptionClear;
+    if (metrics.ascent() + metrics.descent() > room.textHeight) broken |= kLineInBox;
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+        const QRectF ink = metrics.tightBoundingRect(QString(QChar(letter)));
+        if (std::max(ink.width(), ink.height()) > room.letterSide - 1) broken |= kCapitalInSquare;
+    }
+    return broken;
+}
+
+void PrintTo(Promise promise, std::ostream* os)
+{
+    *os << promiseNames(promise);
+}
+
+QFont atPixelSize(QFont font, int size)
+{
+    font.setPixelSize(size);
+    return font;
+}
+
+const QStringList kCaptions = {QStringLiteral("Wörter verstecken"), QStringLiteral("Aufgeben"), QStringLiteral("Hilfe")};
+
+}  // namespace
+
+// A room that DejaVu Sans at the layout's 11 px fills in every way but one,
+// where it is a little too tight: that one promise alone must take the size
+// down, to the largest at which it holds again.  Each room leaves what a
+// weaker reading of its promise would take for enough: the air on either
+// side of a caption but not the frame too, the ascent but not the descent,
+// the capital but not the pixel to spare.
+class LayoutRoomTest : public ::testing::TestWithParam<Promise> {};
+
+TEST_P(LayoutRoomTest, ThePromiseTooTightAtTheLayoutSizeAloneDecidesTheSize)
+{
+    QFont desktop(QStringLiteral("DejaVu Sans"));
+    desktop.setPointSize(12);
+    const QFontMetricsF at11(atPixelSize(desktop, kLayoutPixelSize));
+    ASSERT_EQ(QFontInfo(desktop).family().toStdString(), "DejaVu Sans") << "fonts-dejavu-core is not installed";
+
+    LayoutRoom room{1000, kCaptions, 1000, 1000};
+    switch (GetParam()) {
+    case kCaptionClear: {
+        qreal widest = 0;
+        for (const QString& caption : kCaptions) widest = std::max(widest, at11.horizontalAdvance(caption));
+        room.buttonWidth = static_cast<int>(std::ceil(widest + 7));  // 3.5 px either side
+        break;
+    }
+    case kLineInBox: room.textHeight = static_cast<int>(std::floor(at11.ascent() + at11.descent())); break;
+    case kCapitalInSquare:
+        room.letterSide = 0;  // the widest or tallest capital fits, the pixel to spare does not
+        for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+            const QRectF ink = at11.tightBoundingRect(QString(QChar(letter)));
+            room.letterSide = std::max(room.letterSide, static_cast<int>(std::ceil(std::max(ink.width(), ink.height()))));
+        }
+        break;
+    }
+    ASSERT_EQ(promiseNames(brokenPromises(atPixelSize(desktop, kLayoutPixelSize), room)), promiseNames(GetParam()));
+    if (GetParam() == kLineInBox) ASSERT_LE(at11.ascent(), room.textHeight) << "the ascent alone would fit";
+
+    const QFont font = fontForLayout(desktop, room);
+    EXPECT_EQ(font.family().toStdString(), "DejaVu Sans");
+    EXPECT_EQ(promiseNames(brokenPromises(font, room)), "none") << "at " << font.pixelSize() << " px";
+    ASSERT_LT(font.pixelSize(), kLayoutPixelSize);
+    EXPECT_EQ(promiseNames(brokenPromises(atPixelSize(font, font.pixelSize() + 1), room)), promiseNames(GetParam()))
+        << "one pixel bigger, at " << font.pixelSize() + 1 << " px, must not fit: the size is the largest that fits";
+}
+
+INSTANTIATE_TEST_SUITE_P(Promises, LayoutRoomTest,
+                         ::testing::Values(kCaptionClear, kLineInBox, kCapitalInSquare),
+                         [](const auto& info) { return promiseNames(info.param); });
+
+// Real families whose shapes need a smaller size in the window as it is,
+// each for one promise, and one that keeps the layout's 11 px.  The window's
+// font is measured against the window's own buttons, boxes and cells.
+struct DesktopFamily {
+    const char* name;
+    const char* family;
+    QFont::Weight weight;
+    const char* style;    // Qt's widget style, when not the default
+    const char* package;  // in the test set of scripts/install-deps.sh
+    int decides;          // the promise that breaks one pixel above the chosen size
+};
+
+void PrintTo(const DesktopFamily& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class DesktopFamilyTest : public WindowTest, public ::testing::WithParamInterface<DesktopFamily> {
+protected:
+    QFont m_savedFont;
+    QString m_savedStyle;
+    QPalette m_savedPalette;
+
+    void SetUp() override
+    {
+        m_savedFont = QApplication::font();
+        m_savedStyle = QApplication::style()->name();
+        m_savedPalette = QApplication::palette();
+        QFont desktop(QString::fromLatin1(GetParam().family));
+        desktop.setWeight(GetParam().weight);
+        desktop.setPointSize(10);
+        // The matched family, less a foundry Qt may name after it.
+        ASSERT_EQ(QFontInfo(desktop).family().section(QStringLiteral(" ["), 0, 0).toStdString(), GetParam().family)
+            << "the font is missing: install " << GetParam().package << " (scripts/install-deps.sh test)";
+        if (GetParam().style) {
+            QApplication::setStyle(QString::fromLatin1(GetParam().style));
+            ASSERT_EQ(QApplication::style()->name(), QString::fromLatin1(GetParam().style).toLower());
+        }
+        QApplication::setFont(desktop);
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        form.reset();
+        QApplication::setFont(m_savedFont);
+        if (QApplication::style()->name() != m_savedStyle) QApplication::setStyle(m_savedStyle);
+        QApplication::setPalette(m_savedPalette);
+    }
+};
+
+TEST_P(DesktopFamilyTest, TheWindowsFontIsTheLargestThatKeepsItsMargins)
+{
+    const DesktopFamily& f = GetParam();
+    QPushButton* button = form->bVerstecken();
+    WordBox* box = form->wo(1);
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    // The letter square: the 17 px cell less its two border lines and the
+    // clear ring inside them.
+    const LayoutRoom room{button->width(), {form->bVerstecken()->text(), form->bAufgeben()->text(), form->bHilfe()->text()},
+                          box->height() - 2 * frame, LetterBoard::kCellSide - 4};
+    ASSERT_EQ(room.letterSide, 13);
+    for (QPushButton* b : {form->bAufgeben(), form->bHilfe()}) EXPECT_EQ(b->width(), room.buttonWidth);
+
+    const QFont font = button->font();
+    EXPECT_EQ(font.family().toStdString(), f.family);
+    EXPECT_EQ(box->font(), font);
+    EXPECT_EQ(form->board()->font(), font);
+    EXPECT_EQ(promiseNames(brokenPromises(font, room)), "none") << "at " << font.pixelSize() << " px";
+    if (f.decides == 0) {
+        EXPECT_EQ(font.pixelSize(), kLayoutPixelSize);
+    } else {
+        ASSERT_LT(font.pixelSize(), kLayoutPixelSize);
+        EXPECT_EQ(promiseNames(brokenPromises(atPixelSize(font, font.pixelSize() + 1), room)), promiseNames(f.decides))
+            << "one pixel bigger, at " << font.pixelSize() + 1 << " px, must not fit: the size is the largest that fits";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, DesktopFamilyTest,
+    ::testing::Values(
+        DesktopFamily{"dejavu_sans", "DejaVu Sans", QFont::Normal, nullptr, "fonts-dejavu-core", 0},
+        // A caption 4.7 px from either edge at 11 px: clear of a one-sided count.
+        DesktopFamily{"math_caption", "DejaVu Math TeX Gyre", QFont::Normal, nullptr, "fonts-dejavu-extra", kCaptionClear},
+        // Its W is 13 px wide at 11 px: the square, without the spare pixel.
+        DesktopFamily{"serif_condensed_bold_capital", "DejaVu Serif Condensed", QFont::Bold, nullptr, "fonts-dejavu-extra",
+                      kCapitalInSquare},
+        // The Windows style's box frames leave 15 px for a line: at 11 px its
+        // ascent of 12 px fits, its line of 15.1 to 16 px does not.
+        DesktopFamily{"nimbus_sans_windows_line", "Nimbus Sans", QFont::Normal, "Windows", "fonts-urw-base35", kLineInBox}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The cursor frame ----
 
@@ -310,6 +502,80 @@ INSTANTIATE_TEST_SUITE_P(Cells, CursorFrameTest,
                          ::testing::Values(FrameCase{"light_plain", false, false}, FrameCase{"light_green", false, true},
                                            FrameCase{"dark_plain", true, false}, FrameCase{"dark_green", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The frame's outer tone lies two pixels deep all round the cell: over its
+// border line and the pixel beyond, wherever they are on the board.  At the
+// start cell the pixel beyond lies off the board above and to the left, so
+// there the border line alone carries the highlight; at the last cell of a
+// full board the same goes for its right and bottom sides.
+class CursorHighlightTest : public WindowTest {
+protected:
+    QPalette m_saved;
+    // Neither black nor white nor green, nor any colour of the board.
+    const QColor m_highlight{0xe0, 0x70, 0x10};
+
+    void SetUp() override
+    {
+        m_saved = QApplication::palette();
+        QPalette palette = QApplication::style()->standardPalette();
+        palette.setColor(QPalette::Highlight, m_highlight);
+        QApplication::setPalette(palette);
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        form.reset();
+        QApplication::setPalette(m_saved);
+    }
+
+    // The sides of the cursor's cell where a pixel of the border line or of
+    // the one beyond it is not the highlight.
+    std::string sidesWithoutHighlight()
+    {
+        const QImage image = form->board()->grab().toImage();
+        const QRect cell = LetterBoard::cellRect(form->board()->cursor());
+        const QRect outer = cell.adjusted(-1, -1, 1, 1);
+        const QRect inside = cell.adjusted(1, 1, -1, -1);
+        int checked = 0;
+        std::string sides;
+        const auto miss = [&sides](const char* side) {
+            if (sides.find(side) == std::string::npos) sides += std::string(sides.empty() ? "" : " ") + side;
+        };
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x) {
+                if (inside.contains(x, y) || !image.rect().contains(x, y)) continue;
+                ++checked;
+                if (image.pixelColor(x, y) == m_highlight) continue;
+                if (y <= cell.top()) miss("top");
+                if (y >= cell.bottom()) miss("bottom");
+                if (x <= cell.left()) miss("left");
+                if (x >= cell.right()) miss("right");
+            }
+        EXPECT_GE(checked, 4 * (cell.width() - 1));
+        return sides.empty() ? "none" : sides;
+    }
+};
+
+TEST_F(CursorHighlightTest, TheHighlightCoversTheBorderLineAndThePixelBeyondOnEverySide)
+{
+    showPuzzle(*form, std::vector<std::string>(LetterBoard::kPaintedCells, std::string(LetterBoard::kPaintedCells, 'E')));
+    LetterBoard* board = form->board();
+    board->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(board->hasFocus());
+
+    ASSERT_EQ(board->cursor(), CellIndex(1, 1));
+    EXPECT_EQ(sidesWithoutHighlight(), "none") << "at the start cell";
+
+    for (int i = 0; i < 4; ++i) QTest::keyClick(board, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(board, Qt::Key_Down);
+    ASSERT_EQ(board->cursor(), CellIndex(5, 4));
+    EXPECT_EQ(sidesWithoutHighlight(), "none") << "in the middle";
+
+    QTest::keyClick(board, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(board->cursor(), CellIndex(LetterBoard::kPaintedCells, LetterBoard::kPaintedCells));
+    EXPECT_EQ(sidesWithoutHighlight(), "none") << "at the last cell";
+}
 
 TEST(ContrastRatio, FollowsWcag)
 {
