@@ -97,7 +97,15 @@ std::u16string QtRuntime::InputBox(const std::u16string& prompt, const std::u16s
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(QString::fromStdU16String(defaultText));
-    dialog.setMinimumWidth(widthForTitle(dialog.windowTitle()));
+    // The dialog takes its minimum size from its layout, which it builds
+    // when first asked for a size, so the title's width goes in there; an
+    // empty item adds no spacing to the column.
+    dialog.minimumSizeHint();
+    if (QLayout* layout = dialog.layout()) {
+        const QMargins margins = layout->contentsMargins() + dialog.contentsMargins();
+        const int room = widthForTitle(dialog.windowTitle()) - margins.left() - margins.right();
+        layout->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     throwIfEnding();
     return accepted ? dialog.textValue().toStdU16String() : std::u16string();

@@ -397,3 +397,23 @@ TEST_P(BoxWidthTest, IsWideEnoughForItsTitle)
 
 INSTANTIATE_TEST_SUITE_P(Boxes, BoxWidthTest, ::testing::ValuesIn(kBoxes),
                          [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+// A title longer than any of the game's, on each kind of box the runtime
+// makes: the room must take effect on every one, whatever sizes it.
+TEST(QtRuntimeBoxes, ALongTitleWidensEveryKindOfBox)
+{
+    QtRuntime rt;
+    DialogDriver driver;
+    const QString title = QStringLiteral("Ein Titel, viel länger als der Text darunter");
+    const std::u16string t = title.toStdU16String();
+    driver.steps = {DialogDriver::press(QDialogButtonBox::Ok), DialogDriver::escape(),
+                    DialogDriver::press(QDialogButtonBox::Ok)};
+    rt.MsgBox(u"Kurz.", Box::OkOnly, t);
+    rt.MsgBox(u"Kurz.", Box::RetryCancel + Box::Exclamation, t);
+    rt.InputBox(u"Kurz.", t, u"1");
+
+    ASSERT_EQ(driver.seen.size(), 3u);
+    const int needed = titleAdvance(title) + QtRuntime::kTitleBarRoom;
+    for (const SeenBox& box : driver.seen) EXPECT_GE(box.width, needed) << box.buttons.join(", ").toStdString();
+    EXPECT_TRUE(driver.unexpected.isEmpty());
+}
