@@ -1,12 +1,35 @@
 #include "qt_runtime.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <chrono>
+#include <cmath>
+
+namespace {
+
+// Lays a box out at least as wide as its whole title needs.  QMessageBox fixes
+// its own size from its layout's minimum whenever it is shown or changed, so
+// the width goes into the layout: an empty item as wide as the room, in the
+// text's row across every column, leaves the height and the places of icon,
+// text and buttons as they were.
+void keepTitleWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QMargins margins = grid->contentsMargins() + box.contentsMargins();
+    const int room = QtRuntime::widthForTitle(box.windowTitle()) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 0, 1,
+                  grid->columnCount());
+}
+
+}  // namespace
 
 QtRuntime::QtRuntime()
 {
@@ -27,6 +50,14 @@ QString QtRuntime::displayText(const std::u16string& text)
     return shown;
 }
 
+int QtRuntime::widthForTitle(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(kTitlePointSize);
+    font.setBold(true);
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(title))) + kTitleBarRoom;
+}
+
 int QtRuntime::MsgBox(const std::u16string& prompt, int buttons, const std::u16string& title)
 {
     throwIfEnding();
@@ -41,11 +72,13 @@ int QtRuntime::MsgBox(const std::u16string& prompt, int buttons, const std::u16s
         QPushButton* cancel = box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(retry);
         box.setEscapeButton(cancel);
+        keepTitleWhole(box);
         box.exec();
         answer = box.clickedButton() == retry ? Box::Retry : Box::Cancel;
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
+        keepTitleWhole(box);
         box.exec();
     }
     throwIfEnding();
@@ -64,6 +97,15 @@ std::u16string QtRuntime::InputBox(const std::u16string& prompt, const std::u16s
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(QString::fromStdU16String(defaultText));
+    // The dialog takes its minimum size from its layout, which it builds
+    // when first asked for a size, so the title's width goes in there; an
+    // empty item adds no spacing to the column.
+    dialog.minimumSizeHint();
+    if (QLayout* layout = dialog.layout()) {
+        const QMargins margins = layout->contentsMargins() + dialog.contentsMargins();
+        const int room = widthForTitle(dialog.windowTitle()) - margins.left() - margins.right();
+        layout->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     throwIfEnding();
     return accepted ? dialog.textValue().toStdU16String() : std::u16string();

@@ -26,6 +26,20 @@ public:
     [[noreturn]] void End() override;
     bool Ending() const override { return m_ending; }
 
+    // A desktop draws a box's title in its own bold title font (GNOME at 11
+    // points, KDE at 10), centred between the window icon on the left and the
+    // title-bar buttons on the right, and cuts it short where the box is too
+    // narrow; Qt sizes a box by its text and buttons alone.  So every box is
+    // at least as wide as its title in the application's font family at 11
+    // points bold, plus kTitleBarRoom: three title-bar buttons of about 20
+    // pixels with their gaps and the frame's edge take about 60 pixels on
+    // the right, and a centred title needs as much on the left, where the
+    // icon takes less.  In device-independent pixels, so a scale factor
+    // grows it along with the title bar.
+    static constexpr int kTitlePointSize = 11;
+    static constexpr int kTitleBarRoom = 2 * 60;
+    static int widthForTitle(const QString& title);
+
     // Converts a carriage return, the game's line break, to Qt's.
     static QString displayText(const std::u16string& text);
 

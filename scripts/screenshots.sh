@@ -6,6 +6,7 @@
 #   start.png       the window as it opens, with the sample words
 #   puzzle.png      the sample words hidden in a 23 x 23 grid, one letter clicked
 #   help.png        the help box over the window
+#   give-up.png     the box after "Aufgeben", alone, with its whole title
 #   puzzle-2x.png   the same game at QT_SCALE_FACTOR=2, as on a 200 % screen
 #   puzzle-dark.png the same game on a dark desktop (qt6ct's "darker" colours),
 #                   with the keyboard cursor on the clicked letter
@@ -83,6 +84,7 @@ click_at() {
 
 # Where the layout puts things (device-independent pixels).
 hide_button=(648 429)
+give_up_button=(648 461)
 help_button=(648 493)
 cell_centre() {  # column row -> x y of the cell's middle
   echo $((8 + ($1 - 1) * 16 + 8)) $((48 + ($2 - 1) * 16 + 8))
@@ -171,6 +173,13 @@ play() {
     "$grab" "$out/help.png" "$window" "$box"
     say "help.png"
     xdotool key Return
+
+    click_at "${give_up_button[@]}"
+    box="$(wait_window 'Na ja, macht ja nix!')"
+    sleep 0.5
+    "$grab" "$out/give-up.png" "$box"
+    say "give-up.png"
+    xdotool key Return  # ends the game
   fi
   kill "$game_pid" 2>/dev/null || true
   wait "$game_pid" 2>/dev/null || true

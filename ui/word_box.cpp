@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 
 WordBox::WordBox(int index, QWidget* parent) : QLineEdit(parent), m_index(index)
 {
@@ -25,8 +26,44 @@ void WordBox::applyBack()
 
 void WordBox::focusInEvent(QFocusEvent* event)
 {
+    comeForward();
     QLineEdit::focusInEvent(event);
     emit gotFocus(m_index);
+}
+
+void WordBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A box over the window or the box's own menu leaves it the window's
+    // focus, and the word on show in front.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) stepBack();
+}
+
+void WordBox::comeForward()
+{
+    QWidget* parent = parentWidget();
+    if (m_forward || !parent) return;
+    // The focus can move while the window is inactive, and no box hears it
+    // leave then; only one box is ever in front.
+    for (WordBox* other : parent->findChildren<WordBox*>(Qt::FindDirectChildrenOnly))
+        if (other != this) other->stepBack();
+    // Siblings are stacked in the order of the parent's children.
+    const QObjectList& siblings = parent->children();
+    m_coveredBy = nullptr;
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size() && !m_coveredBy; ++i) {
+        auto* sibling = qobject_cast<QWidget*>(siblings[i]);
+        if (sibling && !sibling->isWindow()) m_coveredBy = sibling;
+    }
+    m_forward = true;
+    raise();
+}
+
+void WordBox::stepBack()
+{
+    if (!m_forward) return;
+    m_forward = false;
+    // Back to where the layout had it; every other control keeps its place.
+    if (m_coveredBy && m_coveredBy->parentWidget() == parentWidget()) stackUnder(m_coveredBy);
 }
 
 void WordBox::changeEvent(QEvent* event)

@@ -3,9 +3,12 @@
 #include "game_window.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 // A word box Wo(i): a line edit that remembers its background value, reports
-// when it gets the focus, and never presses a button on Enter.
+// when it gets the focus, and never presses a button on Enter.  The layout
+// lets each box cover the bottom of the one above it; the box with the focus
+// comes to the front, so the word being typed shows whole, descenders too.
 class WordBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -20,11 +23,17 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void applyBack();
+    void comeForward();
+    void stepBack();
 
     int m_index;
     ColourValue m_back = kWindowBackground;
+    bool m_forward = false;
+    // The sibling that lay right above this box before it came forward.
+    QPointer<QWidget> m_coveredBy;
 };

@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <deque>
 #include <functional>
 
@@ -32,6 +37,7 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     bool plainText = false;
+    int width = 0;
 };
 
 // Answers each modal box in turn with the next scripted step.  A box nobody
@@ -91,6 +97,7 @@ private:
 
         SeenBox box;
         box.title = w->windowTitle();
+        box.width = w->width();
         if (auto* m = qobject_cast<QMessageBox*>(w)) {
             box.text = m->text();
             box.icon = m->icon();
@@ -260,4 +267,153 @@ TEST_F(RealDialogsTest, EnterOnTheRetryBoxRetries)
     EXPECT_DOUBLE_EQ(state.Rows, 11);
     EXPECT_EQ(form.cellCaption(CellIndex(12, 11)), state.Letters[12][11]);
     EXPECT_FALSE(rt.Ending());
+}
+
+namespace {
+
+// One box of the game and how to bring it up: show() answers every box on
+// the way, and the box measured is the seen one with this title and text.
+class BoxWidthTest;
+struct BoxCase {
+    const char* name;
+    std::function<void(BoxWidthTest&)> show;
+    QString title;
+    QString textStart;
+};
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
+
+class BoxWidthTest : public RealDialogsTest, public ::testing::WithParamInterface<BoxCase> {
+public:
+    using RealDialogsTest::clickCell;
+    using RealDialogsTest::driver;
+    using RealDialogsTest::form;
+    using RealDialogsTest::rt;
+    using RealDialogsTest::setWords;
+    using RealDialogsTest::state;
+
+    void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Every word box checked, the list read, and the box about it answered.
+    void hideWithAFault(std::initializer_list<QString> words)
+    {
+        driver.steps = {DialogDriver::press(QDialogButtonBox::Ok)};
+        setWords(words);
+        click(form.bVerstecken());
+    }
+
+    // Hides HAUS and MAUS in 14 x 12 cells.
+    void hideTwoWords()
+    {
+        driver.steps = {DialogDriver::type(QStringLiteral("14")), DialogDriver::type(QStringLiteral("12"))};
+        setWords({"HAUS", "MAUS"});
+        click(form.bVerstecken());
+    }
+};
+
+// The title as a desktop draws it: bold, at 11 points, GNOME's size and the
+// larger of GNOME's and KDE's.
+int titleAdvance(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(11);
+    font.setBold(true);
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(title)));
+}
+
+const QString kError = QStringLiteral("Schwerer Ausnahmefehler !");
+
+const BoxCase kBoxes[] = {
+    {"Help",
+     [](BoxWidthTest& t) {
+         t.driver.steps = {DialogDriver::press(QDialogButtonBox::Ok)};
+         t.click(t.form.bHilfe());
+     },
+     QStringLiteral("Kelmarin V1.0"), QStringLiteral("Kurzanleitung")},
+    {"GiveUp",
+     [](BoxWidthTest& t) {
+         t.driver.steps = {DialogDriver::press(QDialogButtonBox::Ok)};
+         t.click(t.form.bAufgeben());
+     },
+     QStringLiteral("Na ja, macht ja nix!"), QStringLiteral("Nobody")},
+    {"NotLetters", [](BoxWidthTest& t) { t.hideWithAFault({"HAUS", "<b>x</b>"}); }, kError,
+     QStringLiteral("Beim 2. Wort nur Buchstaben")},
+    {"EmptyFirstBox", [](BoxWidthTest& t) { t.hideWithAFault({}); }, kError,
+     QStringLiteral("A Wort mußt scho eigebn!")},
+    {"WordTooLong",
+     [](BoxWidthTest& t) {
+         // A box takes 20 letters from the keyboard; a longer text set
+         // into it must still be turned down.
+         t.form.wo(2)->setMaxLength(32767);
+         t.driver.steps = {DialogDriver::press(QDialogButtonBox::Ok)};
+         t.form.wo(1)->setText(QStringLiteral("HAUS"));
+         t.form.wo(2)->setText(QString(30, QLatin1Char('x')));
+         for (int i = 3; i <= 20; ++i) t.form.wo(i)->clear();
+         t.click(t.form.bVerstecken());
+     },
+     kError, QStringLiteral("2.Wort zu lang")},
+    {"OneLetterWord", [](BoxWidthTest& t) { t.hideWithAFault({"A"}); }, kError, QStringLiteral("1.Wort zu kurz !")},
+    {"ColumnsPrompt", [](BoxWidthTest& t) { t.hideTwoWords(); }, QStringLiteral("Spaltenanzahl"),
+     QStringLiteral("Bitte geben")},
+    {"RowsPrompt", [](BoxWidthTest& t) { t.hideTwoWords(); }, QStringLiteral("Zeilenanzahl"),
+     QStringLiteral("Bitte geben")},
+    {"RetryCancel",
+     [](BoxWidthTest& t) {
+         t.setWords({"HAUS", "MAUS"});
+         QTest::keyClick(t.form.wo(1), Qt::Key_Escape);  // cancels the first attempt at its first poll
+         t.driver.steps = {DialogDriver::type(QStringLiteral("14")), DialogDriver::type(QStringLiteral("14")),
+                           DialogDriver::escape()};
+         t.click(t.form.bVerstecken());
+     },
+     kError, QStringLiteral("Generieren nicht möglich")},
+    {"Won",
+     [](BoxWidthTest& t) {
+         t.hideTwoWords();
+         ASSERT_TRUE(t.state.GenOK);
+         t.driver.steps = {DialogDriver::press(QDialogButtonBox::Ok)};
+         for (int c = 1; c <= 14; ++c)
+             for (int r = 1; r <= 12; ++r)
+                 if (!t.rt.Ending() && (t.state.CellWords[c][r] & 4u) && !t.state.Marked[c][r])
+                     t.clickCell(CellIndex(c, r));
+     },
+     QStringLiteral("Endlich!"), QStringLiteral("Gratuliere")},
+};
+
+}  // namespace
+
+// A desktop centres the title between the window icon and the title-bar
+// buttons and cuts what does not fit there, so every box leaves that room.
+TEST_P(BoxWidthTest, IsWideEnoughForItsTitle)
+{
+    const BoxCase& c = GetParam();
+    c.show(*this);
+    auto box = std::find_if(driver.seen.begin(), driver.seen.end(), [&](const SeenBox& b) {
+        return b.title == c.title && b.text.startsWith(c.textStart);
+    });
+    ASSERT_NE(box, driver.seen.end()) << "no box \"" << c.title.toStdString() << "\" came up";
+    const int needed = titleAdvance(c.title) + QtRuntime::kTitleBarRoom;
+    std::printf("%-14s %-26s width %3d, the title needs %3d\n", c.name, qPrintable(c.title), box->width, needed);
+    EXPECT_GE(box->width, needed) << c.title.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxWidthTest, ::testing::ValuesIn(kBoxes),
+                         [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+// A title longer than any of the game's, on each kind of box the runtime
+// makes: the room must take effect on every one, whatever sizes it.
+TEST(QtRuntimeBoxes, ALongTitleWidensEveryKindOfBox)
+{
+    QtRuntime rt;
+    DialogDriver driver;
+    const QString title = QStringLiteral("Ein Titel, viel länger als der Text darunter");
+    const std::u16string t = title.toStdU16String();
+    driver.steps = {DialogDriver::press(QDialogButtonBox::Ok), DialogDriver::escape(),
+                    DialogDriver::press(QDialogButtonBox::Ok)};
+    rt.MsgBox(u"Kurz.", Box::OkOnly, t);
+    rt.MsgBox(u"Kurz.", Box::RetryCancel + Box::Exclamation, t);
+    rt.InputBox(u"Kurz.", t, u"1");
+
+    ASSERT_EQ(driver.seen.size(), 3u);
+    const int needed = titleAdvance(title) + QtRuntime::kTitleBarRoom;
+    for (const SeenBox& box : driver.seen) EXPECT_GE(box.width, needed) << box.buttons.join(", ").toStdString();
+    EXPECT_TRUE(driver.unexpected.isEmpty());
 }

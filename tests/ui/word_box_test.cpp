@@ -1,0 +1,115 @@
+// The word boxes overlap as the layout has them: each covers the bottom of
+// the one above.  The box with the focus must show whole all the same.
+#include "window_fixture.h"
+
+#include <QImage>
+#include <QLabel>
+
+namespace {
+
+// Names a control of the window by what it shows, so that two windows'
+// stackings can be compared.
+QString nameOf(QWidget* w)
+{
+    if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    if (auto* label = qobject_cast<QLabel*>(w)) return QStringLiteral("label ") + label->text();
+    if (auto* button = qobject_cast<QPushButton*>(w)) return button->text();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+// The window's controls from the bottom of the stack to the top.
+QStringList stacking(const QWidget& window)
+{
+    QStringList names;
+    for (QObject* child : window.children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) names << nameOf(w);
+    return names;
+}
+
+class WordBoxStackingTest : public WindowTest {
+protected:
+    // The stacking the layout makes, from a window that never had the focus.
+    QStringList layoutStacking()
+    {
+        GameState otherState;
+        FakeRuntime otherRt;
+        Form1 untouched(otherState, otherRt);
+        return stacking(untouched);
+    }
+
+    QStringList layoutWithout(const QStringList& layout, int box)
+    {
+        QStringList rest = layout;
+        rest.removeOne(QStringLiteral("Wort %1").arg(box));
+        return rest;
+    }
+};
+
+}  // namespace
+
+TEST_F(WordBoxStackingTest, TheFocusedBoxIsInFrontAndTheOthersKeepTheLayoutsOrder)
+{
+    const QStringList layout = layoutStacking();
+    ASSERT_LT(layout.indexOf(QStringLiteral("Wort 1")), layout.indexOf(QStringLiteral("Wort 20")));
+
+    // Each step moves the focus; then box `front` (0: none) must lie above
+    // both neighbours, and everything else in the layout's order.
+    const struct {
+        const char* step;
+        std::function<void(Form1&)> move;
+        int front;
+    } steps[] = {
+        {"click into box 5",
+         [](Form1& f) { QTest::mouseClick(f.wo(5), Qt::LeftButton, {}, QPoint(20, 8)); }, 5},
+        {"Tab to box 6", [](Form1& f) { QTest::keyClick(f.wo(5), Qt::Key_Tab); }, 6},
+        {"Shift+Tab back to box 5", [](Form1& f) { QTest::keyClick(f.wo(6), Qt::Key_Backtab); }, 5},
+        {"the program focuses box 20", [](Form1& f) { f.wo(20)->setFocus(Qt::OtherFocusReason); }, 20},
+        {"Tab to the first button", [](Form1& f) { QTest::keyClick(f.wo(20), Qt::Key_Tab); }, 0},
+        {"click into box 1", [](Form1& f) { QTest::mouseClick(f.wo(1), Qt::LeftButton, {}, QPoint(20, 8)); }, 1},
+        {"the board takes the focus", [](Form1& f) { f.board()->setFocus(Qt::OtherFocusReason); }, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.move(*form);
+        const QStringList now = stacking(*form);
+        if (s.front == 0) {
+            EXPECT_EQ(now, layout) << "no box in front, the layout's stacking again";
+            continue;
+        }
+        ASSERT_TRUE(form->wo(s.front)->hasFocus());
+        const QString front = QStringLiteral("Wort %1").arg(s.front);
+        if (s.front > 1) {
+            EXPECT_GT(now.indexOf(front), now.indexOf(QStringLiteral("Wort %1").arg(s.front - 1)));
+        }
+        if (s.front < 20) {
+            EXPECT_GT(now.indexOf(front), now.indexOf(QStringLiteral("Wort %1").arg(s.front + 1)));
+        }
+        EXPECT_EQ(layoutWithout(now, s.front), layoutWithout(layout, s.front));
+    }
+}
+
+// What the player sees: the window's pixels where box 5 is are the box's own
+// picture, its bottom rows too, where the box below would cover the tails of
+// g, y and p (the test's font ends them a row above; a font with a taller
+// line, as some desktops have, draws them into those rows).
+TEST_F(WordBoxStackingTest, TheFocusedBoxShowsWholeInTheWindow)
+{
+    typeInto(5, QStringLiteral("gypsy"));
+    typeInto(6, QStringLiteral("Wagen"));
+    WordBox* box = form->wo(5);
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    box->deselect();
+    const QRect place = box->geometry();
+    ASSERT_TRUE(place.intersects(form->wo(6)->geometry())) << "the layout lets the boxes overlap";
+
+    const QImage own = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = form->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(own.size(), shown.size());
+    // A few columns off each side: a style may round the frame's corners, and
+    // what shows through them is not the box's.
+    const int side = 3 * own.devicePixelRatio();
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = side; x < own.width() - side; ++x)
+            ASSERT_EQ(own.pixel(x, y), shown.pixel(x, y)) << "at (" << x << ", " << y << ") of " << own.height();
+}
