@@ -26,11 +26,13 @@ packages_for() {
     # Google Benchmark, so that every program of the tree builds in CI.
     # Orca, the screen reader a blind player on Debian hears the game with:
     # one test plays the game while it listens and checks what it says.
+    # Qt's GTK theme, which GNOME desktops load: one test checks that the
+    # GTK it brings adds no second application to the accessibility bus.
     test)
       echo libgtest-dev libgmock-dev fonts-dejavu-core \
         xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
         desktop-file-utils appstream locales dpkg-dev file libbenchmark-dev \
-        orca
+        orca qt6-gtk-platformtheme
       ;;
     # The benchmarks run on a virtual X server with the tests' text font, so
     # that figures compare; callgrind profiles the generator; hyperfine and
