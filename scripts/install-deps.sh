@@ -31,11 +31,13 @@ packages_for() {
     # Desktop fonts whose shapes need a smaller window font, one for each
     # margin the window keeps: DejaVu Math TeX Gyre and DejaVu Serif
     # Condensed (fonts-dejavu-extra) and Nimbus Sans (fonts-urw-base35).
+    # Qt's GTK theme, which GNOME desktops load: one test checks that the
+    # GTK it brings adds no second application to the accessibility bus.
     test)
       echo libgtest-dev libgmock-dev fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 \
         xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
         desktop-file-utils appstream locales dpkg-dev file lintian libbenchmark-dev \
-        orca
+        orca qt6-gtk-platformtheme
       ;;
     # The benchmarks run on a virtual X server with the tests' text font, so
     # that figures compare; callgrind profiles the generator; hyperfine and

@@ -19,6 +19,18 @@ bool haveDisplay()
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+void keepGtkOffAccessibilityBus()
+{
+    // On a GTK-based desktop Qt loads its GTK platform theme for the
+    // desktop's colours and fonts, which initialises GTK, and GTK's
+    // accessibility bridge registers the process as an application of its
+    // own ("kelmarin", no children) beside the one Qt's bridge registers
+    // ("Kelmarin").  A screen reader that looks the game up by its process id
+    // can land on the empty one.  GTK shows no window of the game, so its
+    // bridge has nothing to offer; Qt's own bridge does not read this.
+    qputenv("NO_AT_BRIDGE", "1");
+}
+
 void describeApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Kelmarin"));

@@ -8,6 +8,11 @@ class QApplication;
 // True when a display is configured (X11, Wayland, or a Qt platform chosen).
 bool haveDisplay();
 
+// Keeps GTK, which Qt's GTK platform theme starts on GNOME and similar
+// desktops, from registering a second, empty application for the game on
+// the accessibility bus.  Must run before the QApplication is created.
+void keepGtkOffAccessibilityBus();
+
 // Names the application for the desktop: window grouping and the .desktop file.
 void describeApplication();
 

@@ -32,6 +32,11 @@ if [ "${1:-}" != --inside ]; then
   XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kelmarin-a11y.XXXXXX")
   export XDG_RUNTIME_DIR
   unset AT_SPI_BUS_ADDRESS
+  # Nor the desktop the run was started from: on GNOME, Qt would load its
+  # GTK theme, and GTK brings windows of its own (an unmapped leader window
+  # with the game's process id) that a test's window search can meet.  A
+  # test that wants a desktop's theme names the desktop itself.
+  unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION QT_QPA_PLATFORMTHEME
   export KELMARIN_A11Y_SESSION="$XDG_RUNTIME_DIR"
   # Speech clients connect to a socket nobody serves, and the command they
   # would start a server with does not exist.
