@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 
+#include <utility>
+
 WordBox::WordBox(int index, QWidget* parent) : QLineEdit(parent), m_index(index)
 {
 }
@@ -47,23 +49,28 @@ void WordBox::comeForward()
     // leave then; only one box is ever in front.
     for (WordBox* other : parent->findChildren<WordBox*>(Qt::FindDirectChildrenOnly))
         if (other != this) other->stepBack();
-    // Siblings are stacked in the order of the parent's children.
+    // Whatever is stacked above this box (a later sibling) leaves out where
+    // it covers it.  A mask rather than raise(): the order of the window's
+    // children is the order a screen reader walks, and it must not change
+    // with the focus.
     const QObjectList& siblings = parent->children();
-    m_coveredBy = nullptr;
-    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size() && !m_coveredBy; ++i) {
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
         auto* sibling = qobject_cast<QWidget*>(siblings[i]);
-        if (sibling && !sibling->isWindow()) m_coveredBy = sibling;
+        if (!sibling || sibling->isWindow()) continue;
+        const QRect covered = sibling->geometry() & geometry();
+        if (covered.isEmpty()) continue;
+        sibling->setMask(QRegion(sibling->rect()) - covered.translated(-sibling->pos()));
+        m_uncovered.append(sibling);
     }
     m_forward = true;
-    raise();
 }
 
 void WordBox::stepBack()
 {
     if (!m_forward) return;
     m_forward = false;
-    // Back to where the layout had it; every other control keeps its place.
-    if (m_coveredBy && m_coveredBy->parentWidget() == parentWidget()) stackUnder(m_coveredBy);
+    for (const QPointer<QWidget>& sibling : std::exchange(m_uncovered, {}))
+        if (sibling) sibling->clearMask();
 }
 
 void WordBox::changeEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include "game_window.h"
 
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
 
 // A word box Wo(i): a line edit that remembers its background value, reports
@@ -34,6 +35,6 @@ private:
     int m_index;
     ColourValue m_back = kWindowBackground;
     bool m_forward = false;
-    // The sibling that lay right above this box before it came forward.
-    QPointer<QWidget> m_coveredBy;
+    // The controls above this box that leave it uncovered while it is in front.
+    QList<QPointer<QWidget>> m_uncovered;
 };

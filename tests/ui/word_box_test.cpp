@@ -37,23 +37,25 @@ protected:
         return stacking(untouched);
     }
 
-    QStringList layoutWithout(const QStringList& layout, int box)
-    {
-        QStringList rest = layout;
-        rest.removeOne(QStringLiteral("Wort %1").arg(box));
-        return rest;
-    }
 };
 
 }  // namespace
 
-TEST_F(WordBoxStackingTest, TheFocusedBoxIsInFrontAndTheOthersKeepTheLayoutsOrder)
+// The box with the focus owns the strips it shares with both neighbours;
+// every other strip belongs to the lower box, as the layout has it.  The
+// order of the window's controls, which a screen reader walks, never changes.
+TEST_F(WordBoxStackingTest, TheFocusedBoxIsInFrontAndTheWindowsOrderNeverChanges)
 {
     const QStringList layout = layoutStacking();
-    ASSERT_LT(layout.indexOf(QStringLiteral("Wort 1")), layout.indexOf(QStringLiteral("Wort 20")));
+    ASSERT_EQ(stacking(*form), layout);
+    // The middle of the strip where box k covers box k - 1.
+    const auto strip = [&](int k) {
+        const QRect shared = form->wo(k)->geometry() & form->wo(k - 1)->geometry();
+        EXPECT_FALSE(shared.isEmpty()) << "the layout lets boxes " << k - 1 << " and " << k << " overlap";
+        return shared.center();
+    };
 
-    // Each step moves the focus; then box `front` (0: none) must lie above
-    // both neighbours, and everything else in the layout's order.
+    // Each step moves the focus; then box `front` (0: none) is in front.
     const struct {
         const char* step;
         std::function<void(Form1&)> move;
@@ -71,20 +73,12 @@ TEST_F(WordBoxStackingTest, TheFocusedBoxIsInFrontAndTheOthersKeepTheLayoutsOrde
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
         s.move(*form);
-        const QStringList now = stacking(*form);
-        if (s.front == 0) {
-            EXPECT_EQ(now, layout) << "no box in front, the layout's stacking again";
-            continue;
+        if (s.front) ASSERT_TRUE(form->wo(s.front)->hasFocus());
+        for (int k = 2; k <= 20; ++k) {
+            QWidget* owner = form->wo(k - 1 == s.front ? k - 1 : k);
+            EXPECT_EQ(form->childAt(strip(k)), owner) << "the strip of boxes " << k - 1 << " and " << k;
         }
-        ASSERT_TRUE(form->wo(s.front)->hasFocus());
-        const QString front = QStringLiteral("Wort %1").arg(s.front);
-        if (s.front > 1) {
-            EXPECT_GT(now.indexOf(front), now.indexOf(QStringLiteral("Wort %1").arg(s.front - 1)));
-        }
-        if (s.front < 20) {
-            EXPECT_GT(now.indexOf(front), now.indexOf(QStringLiteral("Wort %1").arg(s.front + 1)));
-        }
-        EXPECT_EQ(layoutWithout(now, s.front), layoutWithout(layout, s.front));
+        EXPECT_EQ(stacking(*form), layout);
     }
 }
 
