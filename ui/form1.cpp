@@ -84,7 +84,7 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
         "F6 führt ins Buchstabenfeld und wieder zurück. Die Pfeiltasten bewegen den Rahmen um einen Buchstaben, "
         "Pos1 und Ende springen an den Anfang und das Ende der Zeile, Strg+Pos1 und Strg+Ende an den ersten "
         "und den letzten Buchstaben. Die Leertaste markiert den Buchstaben im Rahmen wie ein Mausklick. "
-        "Ein Buchstabe A bis Z springt zum nächsten Feld mit diesem Buchstaben, die Eingabetaste liest die "
+        "Die Tasten A bis Z springen zum nächsten Feld mit diesem Buchstaben, die Eingabetaste liest die "
         "Buchstaben ab dem Rahmen nach rechts, unten und schräg vor."));
     // The board's keys pass the window's key preview first, like every other key.
     m_board->installEventFilter(this);

@@ -148,10 +148,11 @@ void LetterBoard::keyPressEvent(QKeyEvent* event)
         break;
     default:
         // A letter, with or without Shift; with Ctrl or Alt it is a shortcut
-        // and none of the board's.
+        // and none of the board's.  A held key jumps once: each repeat would
+        // be one more cell or sentence for a screen reader to say.
         if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z &&
             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            jumpToLetter(static_cast<char16_t>(event->key()));
+            if (!event->isAutoRepeat()) jumpToLetter(static_cast<char16_t>(event->key()));
             break;
         }
         QWidget::keyPressEvent(event);
