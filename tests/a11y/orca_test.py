@@ -361,8 +361,9 @@ def play(orca, game_pid, report):
 READOUT = re.compile(r"Spalte (\d+), Zeile (\d+): rechts: ([A-Z, ]*), unten: ([A-Z, ]*), schräg: ([A-Z, ]*)")
 STATE = re.compile(r"^(nicht )?markiert\.?$")
 FOUND = re.compile(r"\b([A-Z]+) gefunden\b")
-# Along a direction: the keys of one step.
-STEPS = {"rechts": ["Right"], "unten": ["Down"], "schräg": ["Right", "Down"]}
+# Along a direction: the keys of one step, and its way in columns and rows.
+STEPS = {"rechts": (["Right"], (1, 0)), "unten": (["Down"], (0, 1)), "schräg": (["Right", "Down"], (1, 1))}
+BACK = {"rechts": ["Left"], "unten": ["Up"], "schräg": ["Left", "Up"]}
 
 
 class Solver:
@@ -375,26 +376,38 @@ class Solver:
     def __init__(self, orca):
         self.orca = orca
         self.keys = 0
-        self.found = set()
+        self.since = orca.mark()  # everything Orca said while solving
 
     def press(self, *names):
         self.keys += len(names)
         keys(*names)
 
-    def hear(self, since):
-        for _, text in self.orca.lines[since:]:
-            self.found.update(FOUND.findall(text))
+    def found(self, word):
+        self.orca.poll()
+        return any(word in FOUND.findall(text) for _, text in self.orca.lines[self.since:])
 
-    def step(self, names, what):
-        """Presses keys and returns whether Orca calls the cell reached
-        marked."""
+    def state_after(self, since, name=None):
+        """Whether Orca called a cell marked: the first state it said after
+        the cell's name (any cell's when name is None), or None."""
+        lines = [text.strip() for _, text in self.orca.lines[since:]]
+        if name is not None:
+            named = [i for i, text in enumerate(lines) if text.endswith(", " + name)]
+            if not named:
+                return None
+            lines = lines[named[0]:]
+        states = [text for text in lines if STATE.match(text)]
+        return (not states[0].startswith("nicht")) if states else None
+
+    def step(self, names, cell, what):
+        """Presses keys that take the cursor to cell; whether Orca calls it
+        marked.  A step down reads the whole row, a diagonal one the cell
+        passed on the way too: the state is the one said after the cell's
+        own name."""
+        name = f"Spalte {cell[0]}, Zeile {cell[1]}."
         since = self.orca.mark()
         self.press(*names)
-        index = self.orca.wait_for(what, lambda line: STATE.match(line.strip()), since)
-        self.orca.quiet(0.3)
-        self.hear(since)
-        states = [text for _, text in self.orca.lines[since:] if STATE.match(text.strip())]
-        return bool(states) and not states[-1].startswith("nicht") if index is not None else False
+        self.orca.wait_for(what, lambda _: self.state_after(since, name) is not None, since)
+        return self.state_after(since, name)
 
     def space(self, what):
         since = self.orca.mark()
@@ -402,9 +415,24 @@ class Solver:
         self.orca.wait_for(what, lambda line: line.strip(" .") in ("ausgewählt", "nicht ausgewählt"), since,
                            timeout=10)
         # The found word comes right after the marking that found it.
-        self.orca.wait_for("a found word", lambda line: FOUND.search(line), since, timeout=1.0, required=False)
+        self.orca.wait_for("a found word", FOUND.search, since, timeout=1.0, required=False)
+
+    def jump(self, letter):
+        """The letter key: whether Orca calls the cell it lands on marked, or
+        None when it says there is no other such letter."""
+        since = self.orca.mark()
+        self.press(letter.lower())
+        self.orca.wait_for(f"the jump to {letter}",
+                           lambda line: STATE.match(line.strip()) or "Kein" in line, since)
         self.orca.quiet(0.3)
-        self.hear(since)
+        heard = [text for _, text in self.orca.lines[since:]]
+        if any(f"Kein weiteres {letter}" in text for text in heard):
+            return None
+        if any(f"Kein {letter}" in text for text in heard):
+            check(False, f"Orca finds {letter} on the board: {heard}")
+        # A jump to another row reads the row, then the cell's state.
+        states = [text for text in heard if STATE.match(text.strip())]
+        return bool(states) and not states[-1].startswith("nicht")
 
     def readout(self):
         since = self.orca.mark()
@@ -414,55 +442,42 @@ class Solver:
         if index is None:
             return None
         match = READOUT.search(self.orca.lines[index][1])
-        lines = {name: [c for c in match.group(group).replace(",", " ").split()]
+        lines = {name: match.group(group).replace(",", " ").split()
                  for name, group in (("rechts", 3), ("unten", 4), ("schräg", 5))}
         return (int(match.group(1)), int(match.group(2))), lines
 
-    def jump(self, letter):
-        """The letter key: whether Orca calls the cell it lands on marked, or
-        None when it says the letter is nowhere else."""
-        since = self.orca.mark()
-        self.press(letter.lower())
-        index = self.orca.wait_for(f"the jump to {letter}",
-                                   lambda line: STATE.match(line.strip()) or "Kein" in line, since)
-        self.orca.quiet(0.3)
-        self.hear(since)
-        if index is None:
-            return None
-        heard = [text for _, text in self.orca.lines[since:]]
-        if any(f"Kein weiteres {letter}" in text for text in heard):
-            return None
-        if any(f"Kein {letter}" in text for text in heard):
-            check(False, f"Orca finds {letter} on the board: {heard}")
-        states = [text for text in heard if STATE.match(text.strip())]
-        return bool(states) and not states[-1].startswith("nicht")
-
     def find(self, word):
-        back = {"rechts": ["Left"], "unten": ["Up"], "schräg": ["Left", "Up"]}
         tried = set()
-        state = None
-        while word not in self.found and not failures:
-            marked_start = self.jump(word[0])
-            if marked_start is not None:
-                state = marked_start
+        while not self.found(word) and not failures:
+            state = self.jump(word[0])
             told = self.readout()
             if told is None or told[0] in tried:
                 # Every cell with the word's first letter was tried.
-                return word in self.found
+                return self.found(word)
             start, lines = told
             tried.add(start)
+            if state is None:
+                # The cursor stayed on the only such letter, whose state was
+                # not said: a step aside and back says it.
+                aside = (start[0] - 1, start[1]) if start[0] > 1 else (start[0] + 1, start[1])
+                self.step(["Left" if aside[0] < start[0] else "Right"], aside, "the step aside")
+                state = self.step(["Right" if aside[0] < start[0] else "Left"], start, "the step back")
             for direction, letters in lines.items():
                 if letters[:len(word)] != list(word):
                     continue
+                keys_of_step, (dc, dr) = STEPS[direction]
+                cells = [(start[0] + dc * i, start[1] + dr * i) for i in range(len(word))]
                 marked_here = []
-                marked = state
-                for index in range(len(word)):
-                    if index:
-                        marked = self.step(STEPS[direction], f"the step {direction} to {word[index]}")
+                since = self.orca.mark()
+                for index, cell in enumerate(cells):
+                    marked = state if index == 0 else self.step(keys_of_step, cell, f"the step to {word[index]}")
                     if not marked:
                         self.space(f"marking {word[index]} of {word}")
                         marked_here.append(index)
-                if word in self.found:
+                        if self.found(word):
+                            return True
+                if self.orca.wait_for(f"{word} found", lambda line: word in FOUND.findall(line), since,
+                                      timeout=2.0, required=False) is not None:
                     return True
                 # The letters spell the word by chance: what was marked for
                 # it is unmarked again on the way back to its start.
@@ -471,8 +486,8 @@ class Solver:
                     if index in marked_here:
                         self.space(f"unmarking {word[index]}")
                     if index:
-                        self.step(back[direction], "the way back")
-        return word in self.found
+                        self.step(BACK[direction], cells[index - 1], "the way back")
+        return self.found(word)
 
 
 def solve(orca, report):
