@@ -36,7 +36,11 @@ def applications(pid):
     """(name, toolkit, child names) of each application the process owns."""
     found = []
     desktop = Atspi.get_desktop(0)
-    for index in range(desktop.get_child_count()):
+    try:
+        count = desktop.get_child_count()
+    except GLib.Error:
+        return found  # the registry is not up yet; the caller asks again
+    for index in range(count):
         try:
             app = desktop.get_child_at_index(index)
             if app is None or app.get_process_id() != pid:
