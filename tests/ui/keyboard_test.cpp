@@ -322,6 +322,11 @@ TEST_F(KeyboardTest, ALetterKeyJumpsToTheNextCellWithThatLetter)
             EXPECT_TRUE(notFound.empty());
         }
     }
+    // A held key jumps once, not once a repeat.
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, QStringLiteral("h"), true);
+    QApplication::sendEvent(form->board(), &held);
+    EXPECT_EQ(where(cursor()), "3,2");
+
     // Letters typed on the board never reach a word box, nor does Enter
     // press a button.
     press(Qt::Key_Return);
