@@ -526,7 +526,8 @@ def main():
             return 1
         orca.quiet()
         log(f"Orca is up after {orca.lines[-1][0]:.1f} s")
-        game_process = subprocess.Popen([game], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        game_log = os.path.join(work, "game.log")
+        game_process = subprocess.Popen([game], stdout=open(game_log, "w"), stderr=subprocess.STDOUT)
         play(orca, game_process.pid, report)
         if not failures:
             # The win box closed: the game ends by itself.
@@ -544,6 +545,11 @@ def main():
             game_process.kill()
             game_process.wait()
         orca.stop()
+        # What the game said (a sanitizer's report, say) when it failed.
+        if failures and game_process is not None and os.path.getsize(game_log):
+            log("---- the game's output ----")
+            with open(game_log, errors="replace") as output:
+                log(output.read())
         keep = os.environ.get("KELMARIN_ORCA_DEBUG")
         if keep and os.path.exists(orca.debug_file):
             shutil.copy(orca.debug_file, keep)
