@@ -353,7 +353,7 @@ def play(orca, game_pid, report):
                   f"Space on the filler is heard once as {state!r}: {heard}")
 
     # 5. The rest of the words, found by ear alone.
-    solve(orca, report)
+    solve(orca, app)
 
 
 # "Spalte 5, Zeile 3: rechts: H, A, U, S, unten: H, Q, schräg: H, M", after
@@ -490,7 +490,7 @@ class Solver:
         return self.found(word)
 
 
-def solve(orca, report):
+def solve(orca, app):
     solver = Solver(orca)
     since = orca.mark()
     started = time.monotonic()
@@ -502,8 +502,14 @@ def solve(orca, report):
             return
     log(f"solver: {len(WORDS) - 1} words in {solver.keys} keys and {time.monotonic() - started:.1f} s")
     if orca.said(since, "Gratuliere, du hast es geschafft !!!") is not None:
-        # Closing the box ends the game, which the caller waits for.
-        keys("Return")
+        # Closing the box ends the game, which the caller waits for.  By the
+        # button's action, not a key: Qt's accessibility bridge holds a copy
+        # of each key event until the screen reader's registry answers, and
+        # a key that ends the program leaves its copy behind, which the
+        # sanitizer build reports as a leak at exit.
+        ok = find(app, "push button", "OK") or find(app, "push button", "&OK")
+        if check(ok is not None, "the win box has an OK button"):
+            ok.queryAction().doAction(0)
 
 
 def main():

@@ -101,9 +101,9 @@ fi
 # In a sanitizer build: libxkbcommon-x11, which Qt's xcb platform calls at
 # start-up, copies X atom names that are not NUL-terminated (which is valid)
 # with strndup and a length; strict_string_checks calls that an overflow.
-# Every other check stays on.  And libdbus keeps the messages of calls that
-# a busy screen reader left unanswered until the process ends: reported as
-# leaks of the library's own (lsan.supp).
+# Every other check stays on.  And libdbus holds the messages of calls a
+# busy screen reader answered late or never until the process ends:
+# reported as leaks of the library's own (lsan.supp).
 if [ -n "${ASAN_OPTIONS:-}" ]; then
   export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
   export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
