@@ -311,7 +311,9 @@ TEST_P(LayoutRoomTest, ThePromiseTooTightAtTheLayoutSizeAloneDecidesTheSize)
         break;
     }
     ASSERT_EQ(promiseNames(brokenPromises(atPixelSize(desktop, kLayoutPixelSize), room)), promiseNames(GetParam()));
-    if (GetParam() == kLineInBox) ASSERT_LE(at11.ascent(), room.textHeight) << "the ascent alone would fit";
+    if (GetParam() == kLineInBox) {
+        ASSERT_LE(at11.ascent(), room.textHeight) << "the ascent alone would fit";
+    }
 
     const QFont font = fontForLayout(desktop, room);
     EXPECT_EQ(font.family().toStdString(), "DejaVu Sans");

@@ -73,7 +73,9 @@ TEST_F(WordBoxStackingTest, TheFocusedBoxIsInFrontAndTheWindowsOrderNeverChanges
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
         s.move(*form);
-        if (s.front) ASSERT_TRUE(form->wo(s.front)->hasFocus());
+        if (s.front) {
+            ASSERT_TRUE(form->wo(s.front)->hasFocus());
+        }
         for (int k = 2; k <= 20; ++k) {
             QWidget* owner = form->wo(k - 1 == s.front ? k - 1 : k);
             EXPECT_EQ(form->childAt(strip(k)), owner) << "the strip of boxes " << k - 1 << " and " << k;
