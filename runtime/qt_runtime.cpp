@@ -14,19 +14,23 @@
 
 namespace {
 
-// Lays a box out at least as wide as its whole title needs.  QMessageBox fixes
-// its own size from its layout's minimum whenever it is shown or changed, so
-// the width goes into the layout: an empty item as wide as the room, in the
-// text's row across every column, leaves the height and the places of icon,
+// A box fixes its own size from its layout's minimum, so the width its title
+// needs goes into the layout: an empty item as wide as that, less the
+// margins, which adds no height and moves nothing.
+QSpacerItem* titleRoom(const QDialog& box, const QLayout& layout)
+{
+    const QMargins margins = layout.contentsMargins() + box.contentsMargins();
+    const int room = QtRuntime::widthForTitle(box.windowTitle()) - margins.left() - margins.right();
+    return new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+}
+
+// A message box lays itself out again whenever it is shown or changed; in
+// the text's row across every column, the item leaves the places of icon,
 // text and buttons as they were.
 void keepTitleWhole(QMessageBox& box)
 {
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid) return;
-    const QMargins margins = grid->contentsMargins() + box.contentsMargins();
-    const int room = QtRuntime::widthForTitle(box.windowTitle()) - margins.left() - margins.right();
-    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 0, 1,
-                  grid->columnCount());
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(titleRoom(box, *grid), 0, 0, 1, grid->columnCount());
 }
 
 }  // namespace
@@ -97,15 +101,9 @@ std::u16string QtRuntime::InputBox(const std::u16string& prompt, const std::u16s
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(QString::fromStdU16String(defaultText));
-    // The dialog takes its minimum size from its layout, which it builds
-    // when first asked for a size, so the title's width goes in there; an
-    // empty item adds no spacing to the column.
+    // The dialog builds its layout when first asked for a size.
     dialog.minimumSizeHint();
-    if (QLayout* layout = dialog.layout()) {
-        const QMargins margins = layout->contentsMargins() + dialog.contentsMargins();
-        const int room = widthForTitle(dialog.windowTitle()) - margins.left() - margins.right();
-        layout->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
-    }
+    if (QLayout* layout = dialog.layout()) layout->addItem(titleRoom(dialog, *layout));
     const bool accepted = dialog.exec() == QDialog::Accepted;
     throwIfEnding();
     return accepted ? dialog.textValue().toStdU16String() : std::u16string();

@@ -44,11 +44,11 @@ void WordBox::focusOutEvent(QFocusEvent* event)
 void WordBox::comeForward()
 {
     QWidget* parent = parentWidget();
-    if (m_forward || !parent) return;
+    if (!parent) return;
     // The focus can move while the window is inactive, and no box hears it
-    // leave then; only one box is ever in front.
-    for (WordBox* other : parent->findChildren<WordBox*>(Qt::FindDirectChildrenOnly))
-        if (other != this) other->stepBack();
+    // leave then; only one box is ever in front (this one again, when it
+    // gets the focus back from a box over the window).
+    for (WordBox* box : parent->findChildren<WordBox*>(Qt::FindDirectChildrenOnly)) box->stepBack();
     // Whatever is stacked above this box (a later sibling) leaves out where
     // it covers it.  A mask rather than raise(): the order of the window's
     // children is the order a screen reader walks, and it must not change
@@ -62,13 +62,10 @@ void WordBox::comeForward()
         sibling->setMask(QRegion(sibling->rect()) - covered.translated(-sibling->pos()));
         m_uncovered.append(sibling);
     }
-    m_forward = true;
 }
 
 void WordBox::stepBack()
 {
-    if (!m_forward) return;
-    m_forward = false;
     for (const QPointer<QWidget>& sibling : std::exchange(m_uncovered, {}))
         if (sibling) sibling->clearMask();
 }

@@ -34,7 +34,6 @@ private:
 
     int m_index;
     ColourValue m_back = kWindowBackground;
-    bool m_forward = false;
     // The controls above this box that leave it uncovered while it is in front.
     QList<QPointer<QWidget>> m_uncovered;
 };

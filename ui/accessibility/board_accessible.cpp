@@ -10,11 +10,6 @@
 
 namespace {
 
-bool hasLetter(char16_t caption)
-{
-    return caption != u'\0' && caption != u' ';
-}
-
 // Orca speaks a changed checked state of a table cell only when the cell has
 // an action named exactly "toggle"; but it also reads such a cell as a check
 // box, which makes every ordinary move say the cell twice.  So only the cell

@@ -13,6 +13,12 @@
 #include <QHash>
 #include <QPointer>
 
+// Whether a cell's caption is a letter: blank before the first puzzle.
+inline bool hasLetter(char16_t caption)
+{
+    return caption != u'\0' && caption != u' ';
+}
+
 // An object under the board that is no widget of its own (a cell, the
 // notification): it has no children, and lives only as long as the board.
 class BoardPartAccessible : public QAccessibleInterface {

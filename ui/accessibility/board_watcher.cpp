@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -21,8 +22,8 @@ QString linesFrom(const LetterBoard& board, int cell)
 {
     const int column = CellColumn(cell), row = CellRow(cell);
     QString text = QStringLiteral("Spalte %1, Zeile %2: ").arg(column).arg(row);
-    const char16_t own = board.caption(cell);
-    if (own < u'A' || own > u'Z') return text + QStringLiteral("leer");
+    if (!hasLetter(board.caption(cell))) return text + QStringLiteral("leer");
+    const int length = std::max(board.lineLength(), 1);
     const struct {
         const char* name;
         int dc, dr;
@@ -30,13 +31,12 @@ QString linesFrom(const LetterBoard& board, int cell)
     QStringList parts;
     for (const auto& d : directions) {
         QStringList letters;
-        for (int i = 0; i < std::max(board.lineLength(), 1); ++i) {
+        for (int i = 0; i < length; ++i) {
             const int c = column + d.dc * i, r = row + d.dr * i;
             if (c > LetterBoard::kPaintedCells || r > LetterBoard::kPaintedCells) break;
             const int next = CellIndex(c, r);
-            const char16_t letter = board.caption(next);
-            if (!board.isCellVisible(next) || letter < u'A' || letter > u'Z') break;
-            letters.append(QString(QChar(letter)));
+            if (!board.isCellVisible(next) || !hasLetter(board.caption(next))) break;
+            letters.append(QString(QChar(board.caption(next))));
         }
         parts.append(QString::fromUtf8(d.name) + QStringLiteral(": ") + letters.join(QStringLiteral(", ")));
     }
