@@ -41,8 +41,10 @@ packages_for() {
       ;;
     # The benchmarks run on a virtual X server with the tests' text font, so
     # that figures compare; callgrind profiles the generator; hyperfine and
-    # GNU time take the figures with public tools.
-    bench) echo xvfb xauth fonts-dejavu-core libbenchmark-dev valgrind hyperfine time ;;
+    # GNU time take the figures with public tools.  The by-ear benchmark
+    # (with the test set's Orca and desktop) times each line Orca says with
+    # espeak-ng, and takes its length with sox.
+    bench) echo xvfb xauth fonts-dejavu-core libbenchmark-dev valgrind hyperfine time espeak-ng sox ;;
     # libFuzzer comes with clang.
     fuzz) echo clang libclang-rt-14-dev ;;
     # A virtual X server with a window manager for the title bars, xdotool to

@@ -84,8 +84,9 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
         "F6 führt ins Buchstabenfeld und wieder zurück. Die Pfeiltasten bewegen den Rahmen um einen Buchstaben, "
         "Pos1 und Ende springen an den Anfang und das Ende der Zeile, Strg+Pos1 und Strg+Ende an den ersten "
         "und den letzten Buchstaben. Die Leertaste markiert den Buchstaben im Rahmen wie ein Mausklick. "
-        "Die Tasten A bis Z springen zum nächsten Feld mit diesem Buchstaben, die Eingabetaste liest die "
-        "Buchstaben ab dem Rahmen nach rechts, unten und schräg vor."));
+        "Die Tasten A bis Z springen zum nächsten Feld mit diesem Buchstaben. Die Eingabetaste nennt den "
+        "nächsten Buchstaben nach rechts, unten und schräg, die Tasten 1, 2 und 3 lesen die Buchstaben ab dem "
+        "Rahmen nach rechts, unten und schräg vor, so weit das längste noch nicht gefundene Wort reicht."));
     // The board's keys pass the window's key preview first, like every other key.
     m_board->installEventFilter(this);
     connect(m_board, &LetterBoard::cellClicked, this,
@@ -329,7 +330,16 @@ void Form1::setWordBack(int box, ColourValue colour)
     // the green ones tell how many are left, also when one click finds two.
     int left = 0;
     for (int i = 1; i <= std::min(m_game.state.WordCount, kMaxWords); ++i) left += wo(i)->back() != kGreen;
+    m_board->setLineLength(longestWordLeft());
     announceWordFound(m_board, wo(box)->text(), left);
+}
+
+int Form1::longestWordLeft() const
+{
+    int longest = 0;
+    for (int i = 1; i <= std::min(m_game.state.WordCount, kMaxWords); ++i)
+        if (wo(i)->back() != kGreen) longest = std::max(longest, int(m_game.state.WordLen[i]));
+    return longest;
 }
 
 ColourValue Form1::cellBack(int cell) const
@@ -374,7 +384,9 @@ void Form1::setStatusVisible(bool visible)
 
 void Form1::newPuzzleShown()
 {
-    m_board->newPuzzle(m_game.state.MaxWordLen);
+    // The first word is found as the puzzle comes; a blind player reads
+    // lines as long as the words still to find.
+    m_board->newPuzzle(longestWordLeft());
 }
 
 void Form1::setHideButtonEnabled(bool enabled)

@@ -79,6 +79,8 @@ private:
     // F6: to the board, and from the board back to where the focus was.
     void switchBoardFocus();
     QWidget* focusBeforeBoard() const;
+    // The length of the longest word of the list whose box is not green yet.
+    int longestWordLeft() const;
 
     Game m_game;
     QLabel* m_label1 = nullptr;

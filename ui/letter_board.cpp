@@ -142,21 +142,29 @@ void LetterBoard::keyPressEvent(QKeyEvent* event)
         // repeat either.
         if (!event->isAutoRepeat() && isCellVisible(m_cursor)) emit cellClicked(m_cursor);
         break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!event->isAutoRepeat()) emit linesAsked();
-        break;
-    default:
-        // A letter, with or without Shift; with Ctrl or Alt it is a shortcut
-        // and none of the board's.  A held key jumps once: each repeat would
-        // be one more cell or sentence for a screen reader to say.
-        if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z &&
-            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            if (!event->isAutoRepeat()) jumpToLetter(static_cast<char16_t>(event->key()));
-            break;
+    default: {
+        // The keys that ask something (a letter with or without Shift, Enter,
+        // 1 to 3 on the top row or the keypad) are shortcuts of somebody
+        // else's with Ctrl, Alt or Meta.  A held one asks once: each repeat
+        // would be one more sentence for a screen reader to say, and the
+        // player hears it from the start again.
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const int key = event->key();
+        const bool asks = key == Qt::Key_Return || key == Qt::Key_Enter || (key >= Qt::Key_1 && key <= Qt::Key_3) ||
+                          (key >= Qt::Key_A && key <= Qt::Key_Z);
+        if (!plain || !asks) {
+            QWidget::keyPressEvent(event);
+            return;
         }
-        QWidget::keyPressEvent(event);
-        return;
+        if (event->isAutoRepeat()) break;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            emit nextLettersAsked();
+        else if (key >= Qt::Key_1 && key <= Qt::Key_3)
+            emit lineAsked(static_cast<Direction>(key - Qt::Key_1));
+        else
+            jumpToLetter(static_cast<char16_t>(key));
+        break;
+    }
     }
     event->accept();
 }

@@ -24,11 +24,13 @@ class QPainter;
 // focus the cursor is framed, the arrow keys, Home and End (with Ctrl: the
 // first and last shown cell) move it within the shown cells, a letter key
 // A to Z moves it to the next shown cell with that letter, and Space
-// reports a click on it.  Enter asks for the letters from the cursor on,
-// which only a screen reader tells.  Its signals say when the cursor moved,
-// a cell went green or lost its green, a letter was not found, the letters
-// were asked for, and a new puzzle came, for whoever describes the board to
-// screen readers.
+// reports a click on it.  Enter asks for the next letter in each direction
+// a word runs, and 1, 2 and 3 (top row or keypad) for the letters from the
+// cursor on to the right, down and diagonally, which only a screen reader
+// tells.  None of these is taken with Ctrl, Alt or Meta, and a held key
+// asks once.  Its signals say when the cursor moved, a cell went green or
+// lost its green, a letter was not found, letters were asked for, and a
+// new puzzle came, for whoever describes the board to screen readers.
 class LetterBoard : public QWidget {
     Q_OBJECT
 public:
@@ -52,13 +54,18 @@ public:
     // The keyboard cursor's cell; column 1, row 1 at the start and after
     // newPuzzle().
     int cursor() const { return m_cursor; }
+    // The directions a word runs in, as 1, 2 and 3 ask for them.
+    enum class Direction { Right, Down, Diagonal };
+
     // A new puzzle is on the board: the cursor goes back to column 1, row 1,
-    // and puzzleChanged() is emitted.  A word of it is at most lineLength
-    // letters long.
+    // and puzzleChanged() is emitted.  Its longest word not yet found is
+    // lineLength letters long.
     void newPuzzle(int lineLength);
-    // How far the letters from the cursor on are worth telling: the longest
-    // word of the puzzle on the board (0 before the first).
+    // How far the letters from the cursor on are worth telling, the cursor's
+    // own letter counted: the longest word still to find (0 before the first
+    // puzzle).  The window lowers it as words are found.
     int lineLength() const { return m_lineLength; }
+    void setLineLength(int lineLength) { m_lineLength = lineLength; }
 
     // The cell under a point of this widget, or 0 when none is shown there.
     int cellAt(QPoint pos) const;
@@ -74,8 +81,10 @@ signals:
     // A letter key found no shown cell with its letter (A to Z) but perhaps
     // the cursor's, which atCursor tells; the cursor stayed.
     void letterNotFound(char16_t letter, bool atCursor);
-    // Enter: the letters from the cursor cell on were asked for.
-    void linesAsked();
+    // Enter: the next letter in each direction was asked for.
+    void nextLettersAsked();
+    // 1, 2 or 3: the letters from the cursor on in one direction were asked for.
+    void lineAsked(LetterBoard::Direction direction);
     // A new puzzle is on the board; the cursor is back at column 1, row 1.
     void puzzleChanged();
 

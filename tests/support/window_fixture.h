@@ -67,8 +67,12 @@ protected:
 
     // A board of known letters, one string a row, shown as a new puzzle
     // whose longest word has lineLength letters; no word is hidden in it.
+    // The list holds one word, not yet found, of that length.
     void showFixedGrid(std::initializer_list<const char*> rows, int lineLength)
     {
+        state.WordCount = 1;
+        state.WordLen[1] = static_cast<int16_t>(lineLength);
+        form->setWordBack(1, kWindowBackground);
         const int rowCount = static_cast<int>(rows.size());
         const int columnCount = static_cast<int>(std::strlen(*rows.begin()));
         for (int k = 1; k <= kCellCount; ++k) form->setCellVisible(k, CellColumn(k) <= columnCount && CellRow(k) <= rowCount);

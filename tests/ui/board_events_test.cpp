@@ -259,13 +259,15 @@ TEST_F(BoardEventsTest, AFoundWordsBoxSaysSo)
     // notification it speaks wherever the player is, with the words left.
     EXPECT_EQ(notices(), std::vector<std::string>{"MAUS gefunden, noch 1 Wort"});
 
-    // The notice is the board's last child until the next puzzle, which
-    // finds its first word without a notice.
+    // The notice is in the board's last child, its status line, until the
+    // next puzzle, which finds its first word without a notice.
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->board());
     QAccessibleInterface* last = board->child(board->childCount() - 1);
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->role(), QAccessible::Notification);
+    EXPECT_EQ(last->role(), QAccessible::StatusBar);
     EXPECT_EQ(board->indexOfChild(last), board->childCount() - 1);
+    ASSERT_NE(last->child(0), nullptr);
+    EXPECT_EQ(last->child(0)->role(), QAccessible::Notification);
     heard.clear();
     rt.inputAnswers = {u"14", u"12"};
     clickButton(form->bVerstecken());
@@ -408,67 +410,141 @@ TEST_F(BoardEventsTest, ANewPuzzleFocusesItsFirstCellOnlyWhileTheBoardHasTheFocu
     }
 }
 
-// What a blind player finds words with: the letters from the cursor on in
-// the three directions words run, as far as the longest word reaches, and a
-// word that is not on the board.
-TEST_F(BoardEventsTest, EnterTellsTheLettersFromTheCursorOnAndALetterKeyWhatIsMissing)
+// What a blind player finds words with: Enter for the next letter in the
+// three directions words run, 1, 2 and 3 for one direction as far as the
+// longest word still to find reaches, and a letter that is not on the board.
+// The small board comes after a bigger one, whose letters stay in the cells
+// it hid: nothing may be read from there.
+TEST_F(BoardEventsTest, EnterTellsTheNextLettersAndTheNumberKeysOneDirection)
 {
+    const std::initializer_list<const char*> bigger = {"ZZZZZZZZ", "ZZZZZZZZ", "ZZZZZZZZ", "ZZZZZZZZ", "ZZZZZZZZ"};
     const std::initializer_list<const char*> grid = {"HAUSXY",
                                                      "MHQBRK",
                                                      "ONDHEL",
                                                      "TIERHP"};
     const struct {
         const char* what;
+        std::vector<int> moves;  // from column 1, row 1
+        int key;
+        Qt::KeyboardModifiers modifiers;
         int lineLength;
-        std::vector<int> keys;  // from column 1, row 1
         std::string told;
     } cases[] = {
-        {"a middle cell: the bottom edge cuts down and across", 4, {Qt::Key_Down, Qt::Key_Right},
-         "Spalte 2, Zeile 2: rechts: H, Q, B, R, unten: H, N, I, schräg: H, D, R"},
-        {"the first cell", 4, {}, "Spalte 1, Zeile 1: rechts: H, A, U, S, unten: H, M, O, T, schräg: H, H, D, R"},
-        {"the right edge", 4, {Qt::Key_End}, "Spalte 6, Zeile 1: rechts: Y, unten: Y, K, L, P, schräg: Y"},
-        {"the bottom edge", 4, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right},
-         "Spalte 2, Zeile 4: rechts: I, E, R, H, unten: I, schräg: I"},
-        {"the longest word shorter than the board", 2, {Qt::Key_Right},
-         "Spalte 2, Zeile 1: rechts: A, U, unten: A, H, schräg: A, Q"},
-        {"after a jump by letter", 3, {Qt::Key_Q}, "Spalte 3, Zeile 2: rechts: Q, B, R, unten: Q, D, E, schräg: Q, H, H"},
+        {"Enter on the first cell", {}, Qt::Key_Return, {}, 4, "rechts A, unten M, schräg H, Spalte 1, Zeile 1"},
+        {"Enter on a middle cell", {Qt::Key_Down, Qt::Key_Right}, Qt::Key_Return, {}, 4,
+         "rechts Q, unten N, schräg D, Spalte 2, Zeile 2"},
+        {"Enter at the right edge", {Qt::Key_End}, Qt::Key_Enter, Qt::KeypadModifier, 4,
+         "rechts Rand, unten K, schräg Rand, Spalte 6, Zeile 1"},
+        {"Enter at the bottom edge", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}, Qt::Key_Return, {}, 4,
+         "rechts E, unten Rand, schräg Rand, Spalte 2, Zeile 4"},
+        {"Enter in the corner", {Qt::Key_End, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, Qt::Key_Return, {}, 4,
+         "rechts Rand, unten Rand, schräg Rand, Spalte 6, Zeile 4"},
+        {"Enter with Shift", {Qt::Key_Right}, Qt::Key_Return, Qt::ShiftModifier, 4,
+         "rechts U, unten H, schräg Q, Spalte 2, Zeile 1"},
+        {"1: to the right, the cursor's letter counted", {}, Qt::Key_1, {}, 4, "rechts: A, U, S"},
+        {"2: down", {}, Qt::Key_2, {}, 4, "unten: M, O, T"},
+        {"3: across", {}, Qt::Key_3, {}, 4, "schräg: H, D, R"},
+        {"3 on the keypad, cut by the bottom edge", {Qt::Key_Down, Qt::Key_Right}, Qt::Key_3, Qt::KeypadModifier, 5,
+         "schräg: D, R"},
+        {"1 with a longer word: the right edge cuts it", {Qt::Key_Right, Qt::Key_Right}, Qt::Key_1, {}, 20,
+         "rechts: S, X, Y"},
+        {"1 at the right edge", {Qt::Key_End}, Qt::Key_1, Qt::KeypadModifier, 4, "rechts: Rand"},
+        {"2 at the bottom edge", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, Qt::Key_2, {}, 4, "unten: Rand"},
+        {"after a jump by letter", {Qt::Key_Q}, Qt::Key_2, {}, 3, "unten: D, E"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        showFixedGrid(bigger, 8);
         showFixedGrid(grid, c.lineLength);
         form->focusWord(1);
         press(Qt::Key_F6);
-        for (int key : c.keys) press(key);
+        for (int move : c.moves) press(move);
         QCoreApplication::processEvents();
         heard.clear();
-        press(Qt::Key_Return);
+        press(c.key, c.modifiers);
         EXPECT_EQ(notices(), std::vector<std::string>{c.told});
-        // Asked again, it is told again: the same news is still news.
+        // Asked again, it is told again: the same news is still news.  Held
+        // down, it is told once: every repeat would start it over.
         heard.clear();
-        press(Qt::Key_Enter);
+        press(c.key, c.modifiers);
+        QKeyEvent held(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
+        QApplication::sendEvent(form->board(), &held);
         EXPECT_EQ(notices(), std::vector<std::string>{c.told});
-        EXPECT_EQ(focusedCells(), std::vector<std::string>{}) << "Enter does not move the cursor";
+        EXPECT_EQ(focusedCells(), std::vector<std::string>{}) << "the key does not move the cursor";
         press(Qt::Key_F6);
     }
 
-    // A letter that is not on the board, and one that is only under the
-    // cursor; a letter that is there moves the focus instead.
+    // With Ctrl, Alt or Meta the keys are somebody else's shortcuts.
     showFixedGrid(grid, 4);
     form->focusWord(1);
     press(Qt::Key_F6);
     QCoreApplication::processEvents();
     heard.clear();
+    for (int key : {Qt::Key_Return, Qt::Key_1, Qt::Key_2, Qt::Key_3})
+        for (Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier}) {
+            QKeyEvent event(QEvent::KeyPress, key, modifier);
+            QApplication::sendEvent(form->board(), &event);
+            EXPECT_FALSE(event.isAccepted()) << key << " with " << modifier;
+        }
+    EXPECT_EQ(notices(), std::vector<std::string>{});
+
+    // A letter that is not on the board, and one that is only under the
+    // cursor; a letter that is there moves the focus instead.
     press(Qt::Key_Z);
     press(Qt::Key_Q);
     press(Qt::Key_Q, Qt::ShiftModifier);
     EXPECT_EQ(notices(), (std::vector<std::string>{"Kein Z auf dem Feld", "Kein weiteres Q auf dem Feld"}));
     EXPECT_EQ(focusedCells(), std::vector<std::string>{"Q, Spalte 3, Zeile 2"});
 
-    // A new puzzle takes the last news away.
+    // The news is in the board's status line, its last child, which Orca
+    // speaks without its word for a notification; a new puzzle takes it away.
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->board());
-    ASSERT_EQ(board->child(board->childCount() - 1)->role(), QAccessible::Notification);
+    QAccessibleInterface* line = board->child(board->childCount() - 1);
+    ASSERT_EQ(line->role(), QAccessible::StatusBar);
+    ASSERT_EQ(line->childCount(), 1);
+    EXPECT_EQ(line->child(0)->role(), QAccessible::Notification);
+    EXPECT_EQ(line->child(0)->parent(), line);
+    EXPECT_EQ(line->parent(), board);
+    EXPECT_EQ(board->indexOfChild(line), 6 * 4);
+    EXPECT_EQ(line->child(0)->text(QAccessible::Name).toStdString(), "Kein weiteres Q auf dem Feld");
     showFixedGrid(grid, 4);
     EXPECT_EQ(board->childCount(), 6 * 4);
+}
+
+// The directions are read as far as the longest word still to find: a
+// player looking for a short word need not hear a long line.
+TEST_F(BoardEventsTest, TheNumberKeysReadAsFarAsTheLongestWordLeft)
+{
+    showFixedGrid({"ABCDEFGHIJ", "KLMNOPQRST", "UVWXYZABCD"}, 10);
+    // Three words: the first, of seven letters, found as the puzzle comes.
+    setWords({"TEPPICH", "KERZE", "TAL"});
+    state.WordCount = 3;
+    state.WordLen[1] = 7;
+    state.WordLen[2] = 5;
+    state.WordLen[3] = 3;
+    form->setWordBack(1, kGreen);
+    form->newPuzzleShown();
+    form->focusWord(1);
+    press(Qt::Key_F6);
+    QCoreApplication::processEvents();
+    heard.clear();
+    press(Qt::Key_1);
+    form->setWordBack(2, kGreen);
+    QCoreApplication::processEvents();
+    press(Qt::Key_1);
+    EXPECT_EQ(notices(), (std::vector<std::string>{"rechts: B, C, D, E", "KERZE gefunden, noch 1 Wort", "rechts: B, C"}));
+}
+
+// Before the first puzzle the board is empty, and says so.
+TEST_F(BoardEventsTest, TheKeysOnTheEmptyBoardSayItIsEmpty)
+{
+    form->focusWord(1);
+    press(Qt::Key_F6);
+    QCoreApplication::processEvents();
+    heard.clear();
+    for (int key : {Qt::Key_Return, Qt::Key_1, Qt::Key_2, Qt::Key_3}) press(key);
+    EXPECT_EQ(notices(),
+              (std::vector<std::string>{"leer, Spalte 1, Zeile 1", "rechts: leer", "unten: leer", "schräg: leer"}));
 }
 
 // One click can find two words; the player hears them in turn, each with the

@@ -136,6 +136,11 @@ QWindow* BoardPartAccessible::window() const
     return m_board ? m_board->window()->windowHandle() : nullptr;
 }
 
+QAccessibleInterface* NoticeAccessible::parent() const
+{
+    return m_statusLine;
+}
+
 QRect NoticeAccessible::rect() const
 {
     return m_board ? QRect(m_board->mapToGlobal(QPoint()), m_board->size()) : QRect();
@@ -145,11 +150,15 @@ BoardAccessible::BoardAccessible(LetterBoard* board) : QAccessibleWidget(board, 
 {
     m_notice = new NoticeAccessible(board);
     m_noticeId = QAccessible::registerAccessibleInterface(m_notice);
+    m_statusLine = new StatusLineAccessible(board, m_notice);
+    m_statusLineId = QAccessible::registerAccessibleInterface(m_statusLine);
+    m_notice->setStatusLine(m_statusLine);
 }
 
 BoardAccessible::~BoardAccessible()
 {
     forgetCells();
+    QAccessible::deleteAccessibleInterface(m_statusLineId);
     QAccessible::deleteAccessibleInterface(m_noticeId);
 }
 
@@ -200,12 +209,12 @@ QAccessibleInterface* BoardAccessible::child(int index) const
         return false;
     });
     if (found) return cellInterface(found);
-    return index == shown && m_notice->isShown() ? m_notice : nullptr;
+    return index == shown && m_statusLine->isShown() ? m_statusLine : nullptr;
 }
 
 int BoardAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    if (child == m_notice) return m_notice->isShown() ? shownCells() : -1;
+    if (child == m_statusLine) return m_statusLine->isShown() ? shownCells() : -1;
     const auto* cellIface = dynamic_cast<const CellAccessible*>(child);
     if (!cellIface || cellIface->parent() != this) return -1;
     int index = 0, result = -1;

@@ -38,17 +38,21 @@ protected:
     QPointer<LetterBoard> m_board;
 };
 
+class StatusLineAccessible;
+
 // What a screen reader hears as a notification: a word found by marking, a
-// letter the board lacks, the letters from the cursor on.  It is the board's
-// last child while it has something to say, and none before the first news
-// on a puzzle.
+// letter the board lacks, the letters asked for by Enter, 1, 2 or 3.  It is
+// the one child of the board's status line while it has something to say,
+// and neither is there before the first news on a puzzle.
 class NoticeAccessible : public BoardPartAccessible {
 public:
     explicit NoticeAccessible(LetterBoard* board) : BoardPartAccessible(board) {}
 
     void setText(const QString& text) { m_text = text; }
     bool isShown() const { return !m_text.isEmpty(); }
+    void setStatusLine(StatusLineAccessible* line) { m_statusLine = line; }
 
+    QAccessibleInterface* parent() const override;
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
@@ -62,6 +66,43 @@ public:
 
 private:
     QString m_text;
+    StatusLineAccessible* m_statusLine = nullptr;
+};
+
+// The board's status line, which holds the notice.  Orca speaks a
+// notification with its role's name in front ("Benachrichtigung", almost a
+// second of speech), except one inside a status bar: there the news is all
+// it says.  The board's last child while the notice is shown.
+class StatusLineAccessible : public BoardPartAccessible {
+public:
+    StatusLineAccessible(LetterBoard* board, NoticeAccessible* notice) : BoardPartAccessible(board), m_notice(notice)
+    {
+    }
+
+    bool isShown() const { return m_notice->isShown(); }
+
+    QAccessibleInterface* child(int index) const override { return index == 0 && isShown() ? m_notice : nullptr; }
+    int childCount() const override { return isShown() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child == m_notice && isShown() ? 0 : -1;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? QStringLiteral("Meldungen") : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return m_notice->rect(); }
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !isShown();
+        return s;
+    }
+
+private:
+    NoticeAccessible* m_notice;
 };
 
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
@@ -87,10 +128,11 @@ public:
     void setJustToggled(int cell) { m_justToggled = cell; }
 
     NoticeAccessible* notice() const { return m_notice; }
+    StatusLineAccessible* statusLine() const { return m_statusLine; }
 
     void* interface_cast(QAccessible::InterfaceType t) override;
 
-    int childCount() const override { return shownCells() + (m_notice->isShown() ? 1 : 0); }
+    int childCount() const override { return shownCells() + (m_statusLine->isShown() ? 1 : 0); }
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
@@ -138,5 +180,7 @@ private:
     mutable QHash<int, QAccessible::Id> m_cellIds;
     NoticeAccessible* m_notice;
     QAccessible::Id m_noticeId;
+    StatusLineAccessible* m_statusLine;
+    QAccessible::Id m_statusLineId;
     int m_justToggled = 0;
 };

@@ -12,35 +12,68 @@
 
 namespace {
 
-// "Spalte 5, Zeile 3: rechts: H, A, U, S, unten: H, Q, B, R, schräg: H, M":
-// the letters from the cell on in the three directions words run, each as
-// far as the longest word reaches or the board goes.  The place comes
-// first because a jump to another row is heard as the whole row, without
-// the column.  Each letter on its own, so that a screen reader spells
-// rather than pronounces.
-QString linesFrom(const LetterBoard& board, int cell)
+// The directions a word runs in, in the order 1, 2 and 3 ask for them.
+struct Way {
+    const char* name;
+    int dc, dr;
+};
+constexpr Way kWays[] = {{"rechts", 1, 0}, {"unten", 0, 1}, {"schräg", 1, 1}};
+
+QString wayName(const Way& way)
 {
-    const int column = CellColumn(cell), row = CellRow(cell);
-    QString text = QStringLiteral("Spalte %1, Zeile %2: ").arg(column).arg(row);
-    if (!hasLetter(board.caption(cell))) return text + QStringLiteral("leer");
-    const int length = std::max(board.lineLength(), 1);
-    const struct {
-        const char* name;
-        int dc, dr;
-    } directions[] = {{"rechts", 1, 0}, {"unten", 0, 1}, {"schräg", 1, 1}};
+    return QString::fromUtf8(way.name);
+}
+
+// The letter `steps` cells on from cell along a direction, or 0 where that
+// leaves the shown board.
+char16_t letterOn(const LetterBoard& board, int cell, const Way& way, int steps)
+{
+    const int c = CellColumn(cell) + way.dc * steps, r = CellRow(cell) + way.dr * steps;
+    if (c > LetterBoard::kPaintedCells || r > LetterBoard::kPaintedCells) return 0;
+    const int next = CellIndex(c, r);
+    if (!board.isCellVisible(next) || !hasLetter(board.caption(next))) return 0;
+    return board.caption(next);
+}
+
+QString place(int cell)
+{
+    return QStringLiteral("Spalte %1, Zeile %2").arg(CellColumn(cell)).arg(CellRow(cell));
+}
+
+// "rechts A, unten Q, schräg X, Spalte 5, Zeile 3": the next letter in each
+// direction, which is all a player needs to know whether a word goes on
+// from here.  The place comes last, where the player may cut it off with
+// the next key; the player knows it from the move that came here.
+QString nextLetters(const LetterBoard& board, int cell)
+{
+    if (!hasLetter(board.caption(cell))) return QStringLiteral("leer, ") + place(cell);
     QStringList parts;
-    for (const auto& d : directions) {
-        QStringList letters;
-        for (int i = 0; i < length; ++i) {
-            const int c = column + d.dc * i, r = row + d.dr * i;
-            if (c > LetterBoard::kPaintedCells || r > LetterBoard::kPaintedCells) break;
-            const int next = CellIndex(c, r);
-            if (!board.isCellVisible(next) || !hasLetter(board.caption(next))) break;
-            letters.append(QString(QChar(board.caption(next))));
-        }
-        parts.append(QString::fromUtf8(d.name) + QStringLiteral(": ") + letters.join(QStringLiteral(", ")));
+    for (const Way& way : kWays) {
+        const char16_t next = letterOn(board, cell, way, 1);
+        parts.append(wayName(way) + QLatin1Char(' ') + (next ? QString(QChar(next)) : QStringLiteral("Rand")));
     }
-    return text + parts.join(QStringLiteral(", "));
+    parts.append(place(cell));
+    return parts.join(QStringLiteral(", "));
+}
+
+// "rechts: A, R, T, O": the letters after the cursor's in one direction, as
+// far as the longest word still to find reaches from the cursor's letter or
+// the board goes.  Each letter on its own, so that a screen reader spells
+// rather than pronounces.
+QString lineFrom(const LetterBoard& board, int cell, LetterBoard::Direction direction)
+{
+    const Way& way = kWays[static_cast<int>(direction)];
+    const QString name = wayName(way) + QStringLiteral(": ");
+    if (!hasLetter(board.caption(cell))) return name + QStringLiteral("leer");
+    // A word has two letters at least, so there is always one to tell.
+    const int length = std::max(board.lineLength(), 2);
+    QStringList letters;
+    for (int steps = 1; steps < length; ++steps) {
+        const char16_t next = letterOn(board, cell, way, steps);
+        if (!next) break;
+        letters.append(QString(QChar(next)));
+    }
+    return name + (letters.isEmpty() ? QStringLiteral("Rand") : letters.join(QStringLiteral(", ")));
 }
 
 QString wordFound(const QString& word, int left)
@@ -73,7 +106,10 @@ public:
             tell(atCursor ? QStringLiteral("Kein weiteres %1 auf dem Feld").arg(c)
                           : QStringLiteral("Kein %1 auf dem Feld").arg(c));
         });
-        connect(board, &LetterBoard::linesAsked, this, [this] { tell(linesFrom(*m_board, m_board->cursor())); });
+        connect(board, &LetterBoard::nextLettersAsked, this,
+                [this] { tell(nextLetters(*m_board, m_board->cursor())); });
+        connect(board, &LetterBoard::lineAsked, this,
+                [this](LetterBoard::Direction direction) { tell(lineFrom(*m_board, m_board->cursor(), direction)); });
         connect(board, &LetterBoard::puzzleChanged, this, [this] { newPuzzle(); });
         board->installEventFilter(this);
     }

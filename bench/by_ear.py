@@ -1,0 +1,197 @@
+#!/usr/bin/python3
+"""How long a blind player listens to win: the project's speech-only solver
+plays one puzzle while Debian's Orca listens, and every line Orca says that
+the player has to hear is timed as spoken.
+
+    tests/support/a11y_session.sh /usr/bin/python3 bench/by_ear.py GAME_BINARY --puzzle=sample|four
+
+  sample  the ten sample words in the boxes at start, on the proposed size
+          (23 x 23);
+  four    HAUS, MAUS, MOND and BROT on the proposed 14 x 14.
+
+Runs inside the private desktop of tests/support/a11y_session.sh, with Orca
+set up as the Orca test sets it up (tests/a11y/orca_player.py).  The solver
+knows only the word list, which it reads from the word boxes as a player
+would.  What the player has to hear of each key is kept by the solver (see
+Solver there): the key's own echo, then after a jump or an arrow the first
+line, after Enter or a direction key the readout up to the letter that
+decides, after Space the state word or the word found.  Orca stops speaking
+at every key, so the rest is cut off.  Each such text is synthesized on its
+own with espeak-ng at Orca's default rate (German voice, 175 words a minute,
+as speech-dispatcher gives Orca's rate 50) and its length taken with soxi.
+
+Prints one line per word and one for the whole puzzle:
+  WORD|<word>|<keys>|<enter presses>|<direction reads>|<wall s>|<listening s>
+  RUN|<puzzle>|<keys>|<enter presses>|<direction reads>|<wall s>|<listening s>
+one line per kind of key (jump, enter, read, arrow, space) with how many
+there were and the listening they needed,
+  KIND|<kind>|<keys>|<listening s>
+and, with --report, every key with what was heard of it.  A figure, not a
+test: nothing here fails on a time, but a puzzle the solver does not win
+ends with status 1.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "a11y"))
+from orca_player import (TIMEOUT, Orca, Solver, check, failures, find, focus_window,  # noqa: E402
+                         game_app, keys, log, read_grid, type_text)
+
+FOUR = ["HAUS", "MAUS", "MOND", "BROT"]
+ESPEAK = ["espeak-ng", "-v", "de", "-s", "175"]
+
+
+class Speech:
+    """Seconds each text takes to say, synthesized once."""
+
+    def __init__(self, work):
+        self.work, self.seconds = work, {}
+
+    def __call__(self, text):
+        if text not in self.seconds:
+            wav = os.path.join(self.work, "line.wav")
+            subprocess.run(ESPEAK + ["-w", wav, text], check=True, timeout=TIMEOUT)
+            out = subprocess.run(["soxi", "-D", wav], check=True, capture_output=True, text=True, timeout=TIMEOUT)
+            self.seconds[text] = float(out.stdout)
+        return self.seconds[text]
+
+
+def word_list(app, count):
+    """The words in the boxes, top down to the first empty one."""
+    words = []
+    for i in range(1, count + 1):
+        box = find(app, "text", f"Wort {i}")
+        text = box.queryText().getText(0, -1).strip() if box is not None else ""
+        if not text:
+            break
+        words.append(text.upper())
+    return words
+
+
+def hide_words(orca, game_pid, puzzle):
+    """Types the words (or keeps the samples), presses the button and takes
+    both proposals.  Returns the game's application on the bus."""
+    app = game_app(game_pid)
+    if not check(app is not None, "the game is on the accessibility bus"):
+        return None
+    focus_window(game_pid)
+    orca.said(0, "Wort 1")
+    orca.quiet()
+    back = 3  # from the first box back to the button: Hilfe, Aufgeben, Wörter verstecken
+    if puzzle == "four":
+        for word in FOUR:
+            type_text(word)
+            keys("Tab")
+        keys("BackSpace")
+        back = len(FOUR) + 3
+    since = orca.mark()
+    keys(*["shift+Tab"] * back)
+    orca.said(since, "Wörter verstecken")
+    orca.quiet()
+    for title in ("Spaltenanzahl", "Zeilenanzahl"):
+        since = orca.mark()
+        keys("space" if title == "Spaltenanzahl" else "Return")
+        if orca.said(since, title) is None:
+            return None
+        orca.quiet()
+    keys("Return")
+    focus_window(game_pid)
+    return app
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("game")
+    parser.add_argument("--puzzle", choices=("sample", "four"), required=True)
+    parser.add_argument("--report", action="store_true")
+    args = parser.parse_args()
+    for tool, package in (("orca", "orca"), ("xdotool", "xdotool"), ("espeak-ng", "espeak-ng"), ("soxi", "sox")):
+        if shutil.which(tool) is None:
+            log(f"FAIL: '{tool}' not found; install the Debian package {package}")
+            return 1
+
+    work = tempfile.mkdtemp(prefix="kelmarin-by-ear.")
+    orca = Orca(work)
+    game = None
+    try:
+        if orca.wait_for("its first words", lambda line: True, 0, timeout=60) is None:
+            return 1
+        orca.quiet()
+        game = subprocess.Popen([args.game], stdout=open(os.path.join(work, "game.log"), "w"),
+                                stderr=subprocess.STDOUT)
+        app = hide_words(orca, game.pid, args.puzzle)
+        if app is None:
+            return 1
+        board = find(app, "table", "Buchstabenfeld")
+        side = 23 if args.puzzle == "sample" else 14
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline and len(read_grid(board) if board else {}) < side * side:
+            time.sleep(0.1)
+        words = word_list(app, 10 if args.puzzle == "sample" else len(FOUR))
+        if not check(len(words) >= 2, f"the solver read its words: {words}"):
+            return 1
+        orca.quiet()
+        since = orca.mark()
+        keys("F6")
+        orca.said(since, ", Spalte 1, Zeile 1")
+        orca.quiet()
+
+        speech = Speech(work)
+        solver = Solver(orca)
+        totals = [0, 0, 0, 0.0, 0.0]
+        started = time.monotonic()
+        rows = []
+        for word in words[1:]:
+            first, word_started = len(solver.pressed), time.monotonic()
+            found = solver.find(word)
+            solver.finish()
+            pressed = solver.pressed[first:]
+            rows.append((word, pressed, time.monotonic() - word_started))
+            if not check(found, f"Orca says {word} is found"):
+                return 1
+        wall = time.monotonic() - started
+        ok = find(app, "push button", "OK") or find(app, "push button", "&OK")
+        if orca.said(since, "Gratuliere") is not None and ok is not None:
+            ok.queryAction().doAction(0)
+
+        for word, pressed, seconds in rows:
+            listening = sum(speech(text) for key in pressed for text in key.needed)
+            enters = sum(key.kind == "enter" for key in pressed)
+            reads = sum(key.kind == "read" for key in pressed)
+            print(f"WORD|{word}|{len(pressed)}|{enters}|{reads}|{seconds:.1f}|{listening:.1f}", flush=True)
+            for i, value in enumerate((len(pressed), enters, reads, seconds, listening)):
+                totals[i] += value
+            if args.report:
+                for key in pressed:
+                    log(f"  {key.name:9} needed {key.needed} heard {key.heard}")
+        print(f"RUN|{args.puzzle}|{totals[0]}|{totals[1]}|{totals[2]}|{wall:.1f}|{totals[4]:.1f}", flush=True)
+        # Where the listening goes, by kind of key.
+        kinds = {}
+        for _, pressed, _ in rows:
+            for key in pressed:
+                count, seconds = kinds.get(key.kind, (0, 0.0))
+                kinds[key.kind] = (count + 1, seconds + sum(speech(text) for text in key.needed))
+        for kind, (count, seconds) in sorted(kinds.items()):
+            print(f"KIND|{kind}|{count}|{seconds:.1f}", flush=True)
+        try:
+            game.wait(30)
+        except subprocess.TimeoutExpired:
+            pass
+    finally:
+        if game is not None and game.poll() is None:
+            game.kill()
+            game.wait()
+        orca.stop()
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,453 @@
+"""Plays the game by ear: Debian's Orca listening on a private desktop, the
+keys sent through the X server as a player's would be, and a solver that
+knows only its word list and what Orca says.
+
+Shared by the Orca test (tests/a11y/orca_test.py), which checks what Orca
+says and that the solver wins, and by the by-ear benchmark (bench/by_ear.py),
+which counts what a player has to listen to.  Both run inside the private
+desktop of tests/support/a11y_session.sh.
+
+Orca runs through orca_line_buffered.py (which also keeps its launcher from
+quitting when another Orca of the same user runs, such as a real
+session's), with a private HOME and settings kept in memory, and writes what
+it would speak to its debug file (lines "SPEECH OUTPUT"); a11y_session.sh
+gives it no speech server, so a run is alike with or without sound.
+"""
+
+import os
+import re
+import signal
+import subprocess
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+import pyatspi  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TIMEOUT = 30          # seconds for any one thing Orca should say, under load
+CELL = re.compile(r"(\S), Spalte (\d+), Zeile (\d+)")
+# "SPEECH OUTPUT: 'text'", then the voice when one is set.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?\s*$")
+
+failures = []
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def check(condition, message):
+    log(("ok   " if condition else "FAIL ") + message)
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+class Orca:
+    """Orca in a process group of its own, and what it has said so far."""
+
+    def __init__(self, work):
+        self.debug_file = os.path.join(work, "orca-debug.out")
+        home = os.path.join(work, "home")
+        os.makedirs(home)
+        env = dict(os.environ, HOME=home, GSETTINGS_BACKEND="memory",
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   LANG="de_DE.UTF-8", LANGUAGE="de", LC_ALL="de_DE.UTF-8")
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(HERE, "orca_line_buffered.py"), "--debug-file", self.debug_file],
+            env=env, stdout=open(os.path.join(work, "orca.log"), "w"), stderr=subprocess.STDOUT,
+            start_new_session=True)
+        self.lines = []      # (seconds since start, text)
+        self.start = time.monotonic()
+        self._file = None
+        self._partial = ""
+
+    def poll(self):
+        if self._file is None:
+            if not os.path.exists(self.debug_file):
+                return
+            self._file = open(self.debug_file, encoding="utf-8", errors="replace")
+        chunk = self._file.read()
+        if not chunk:
+            return
+        now = time.monotonic() - self.start
+        text = self._partial + chunk
+        *complete, self._partial = text.split("\n")
+        for line in complete:
+            match = SPEECH.search(line)
+            if match and match.group(1).strip():
+                self.lines.append((now, match.group(1)))
+
+    def mark(self):
+        self.poll()
+        return len(self.lines)
+
+    def wait_for(self, what, predicate, since, timeout=TIMEOUT, required=True):
+        """The first line from `since` on that satisfies predicate, or None
+        (a failure when it is required)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.poll()
+            for index in range(since, len(self.lines)):
+                if predicate(self.lines[index][1]):
+                    return index
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                if required:
+                    check(False, f"Orca said {what} within {timeout} s")
+                return None
+            time.sleep(0.02)
+
+    def said(self, since, text):
+        return self.wait_for(repr(text), lambda line: text in line, since)
+
+    def quiet(self, seconds=0.5, timeout=TIMEOUT):
+        """Waits until Orca has said nothing for `seconds`."""
+        deadline = time.monotonic() + timeout
+        count, last_change = self.mark(), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            if self.mark() != count:
+                count, last_change = self.mark(), time.monotonic()
+            elif time.monotonic() - last_change >= seconds:
+                return
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True, timeout=TIMEOUT)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True, timeout=TIMEOUT)
+
+
+def focus_window(game_pid):
+    """Gives the game's window the keyboard, as a window manager would."""
+    subprocess.run(["xdotool", "search", "--sync", "--pid", str(game_pid), "--name", "^Kelmarinspiel$",
+                    "windowfocus", "--sync"], capture_output=True, timeout=TIMEOUT)
+
+
+def find(obj, role, name, depth=8):
+    if obj is None or depth < 0:
+        return None
+    try:
+        if obj.getRoleName() == role and (name is None or obj.name == name):
+            return obj
+        for i in range(obj.childCount):
+            found = find(obj.getChildAtIndex(i), role, name, depth - 1)
+            if found is not None:
+                return found
+    except Exception:
+        return None
+    return None
+
+
+def game_app(pid, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                pass
+        time.sleep(0.1)
+    return None
+
+
+def read_grid(board):
+    """{(column, row): letter} of the shown cells, from their names."""
+    grid = {}
+    for i in range(board.childCount):
+        match = CELL.match(board.getChildAtIndex(i).name)
+        if match:
+            grid[(int(match.group(2)), int(match.group(3)))] = match.group(1)
+    return grid
+
+
+class Player:
+    def __init__(self, orca, board):
+        self.orca, self.board, self.cursor = orca, board, (1, 1)
+
+    def go_to(self, target, expect=True):
+        """Moves the cursor with arrows and waits until Orca names the cell."""
+        since = self.orca.mark()
+        moves = []
+        column, row = self.cursor
+        moves += ["Right" if target[0] > column else "Left"] * abs(target[0] - column)
+        moves += ["Down" if target[1] > row else "Up"] * abs(target[1] - row)
+        if not moves:
+            return
+        keys(*moves)
+        self.cursor = target
+        if expect:
+            self.orca.said(since, f"Spalte {target[0]}, Zeile {target[1]}")
+
+
+# What the board tells: "rechts A, unten Q, schräg Rand, Spalte 5, Zeile 3"
+# for Enter, "rechts: A, R, T" for 1, 2 and 3.
+NEXT_LETTERS = re.compile(r"rechts (\w+), unten (\w+), schräg (\w+), Spalte (\d+), Zeile (\d+)")
+LINE = re.compile(r"^(rechts|unten|schräg): ((?:[A-Z], )*[A-Z]|Rand|leer)$")
+STATE = re.compile(r"^(nicht )?markiert\.?$")
+MARKING = re.compile(r"^(nicht )?ausgewählt\.?$")
+FOUND = re.compile(r"\b([A-Z]+) gefunden\b")
+DIRECTIONS = ("rechts", "unten", "schräg")
+# For each direction: the key that reads it, the arrows of one step along
+# it, the arrows of one step back, and its way in columns and rows.
+READ_KEY = {"rechts": "1", "unten": "2", "schräg": "3"}
+STEPS = {"rechts": (["Right"], (1, 0)), "unten": (["Down"], (0, 1)), "schräg": (["Right", "Down"], (1, 1))}
+BACK = {"rechts": ["Left"], "unten": ["Up"], "schräg": ["Left", "Up"]}
+
+
+class Key:
+    """One key the solver pressed, everything Orca said after it until the
+    next key, and the part of that a player has to hear before pressing the
+    next one: Orca stops speaking at every key, so the rest is cut off."""
+
+    def __init__(self, kind, name, since):
+        self.kind, self.name, self.since = kind, name, since
+        self.heard = []    # every line, filled in when the next key comes
+        self.needed = []   # the texts the player must hear, in order
+
+
+class Solver:
+    """Finds the words on the board knowing only its list and what Orca
+    says.  For each word: a letter key jumps to the next cell with the
+    word's first letter; Enter tells the next letter in the three
+    directions; where that is the word's second letter, the direction's key
+    (1, 2 or 3) reads on; where the line spells the word, the solver walks
+    along it and presses Space on each letter Orca does not call marked,
+    until Orca says the word is found.  Otherwise it jumps on.
+
+    Every key is kept with what the player had to hear of its answer: the
+    key's own echo, then after a jump or an arrow the first line, after
+    Enter or a direction key the readout up to the letter that decides,
+    after Space the state word or the word found."""
+
+    def __init__(self, orca):
+        self.orca = orca
+        self.pressed = []         # Key, in order
+        self.since = orca.mark()  # everything Orca said while solving
+
+    # ---- keys and what was heard ----
+
+    def press(self, kind, *names):
+        """Presses keys one by one (a diagonal step is two) and returns the
+        first line's index after them."""
+        for name in names:
+            self._close_last()
+            since = self.orca.mark()
+            self.pressed.append(Key(kind, name, since))
+            keys(name)
+        return self.pressed[-1].since
+
+    def _close_last(self):
+        if self.pressed:
+            last = self.pressed[-1]
+            self.orca.poll()
+            last.heard = [text for _, text in self.orca.lines[last.since:]]
+
+    def finish(self):
+        self._close_last()
+
+    def heard_after(self, since):
+        self.orca.poll()
+        return [text.strip() for _, text in self.orca.lines[since:]]
+
+    def need(self, key, text):
+        if text:
+            key.needed.append(text)
+
+    def echo(self, key, since):
+        """Orca's echo of a key it speaks (letters, digits, Enter, Space):
+        the first line after it that is no answer of the game's."""
+        lines = self.heard_after(since)
+        if lines and not any(p.search(lines[0]) for p in (NEXT_LETTERS, LINE, CELL, STATE, MARKING, FOUND)) \
+                and "Kein" not in lines[0] and len(lines[0]) <= 12:
+            self.need(key, lines[0])
+            return 1
+        return 0
+
+    def found(self, word):
+        self.orca.poll()
+        return any(word in FOUND.findall(text) for _, text in self.orca.lines[self.since:])
+
+    # ---- what the keys tell ----
+
+    def state_after(self, since, name=None):
+        """Whether Orca called a cell marked: the first state it said after
+        the cell's name (any cell's when name is None), or None."""
+        lines = self.heard_after(since)
+        if name is not None:
+            named = [i for i, text in enumerate(lines) if text.endswith(", " + name)]
+            if not named:
+                return None
+            lines = lines[named[0]:]
+        states = [text for text in lines if STATE.match(text)]
+        return (not states[0].startswith("nicht")) if states else None
+
+    def step(self, direction, cell, what):
+        """Arrows that take the cursor one cell along a direction (or back);
+        whether Orca calls the cell marked.  A step down reads the whole row,
+        a diagonal one the cell passed on the way too: the state is the one
+        said after the cell's own name."""
+        names = direction
+        name = f"Spalte {cell[0]}, Zeile {cell[1]}."
+        first = len(self.pressed)
+        since = self.press("arrow", *names)
+        self.orca.wait_for(what, lambda _: self.state_after(since, name) is not None, since)
+        for key in self.pressed[first:]:
+            lines = self.heard_after(key.since)
+            self.need(key, lines[0] if lines else "")
+        return self.state_after(since, name)
+
+    def space(self, word, what):
+        since = self.press("space", "space")
+        key = self.pressed[-1]
+        self.orca.wait_for(what, lambda line: MARKING.match(line.strip()), since, timeout=10)
+        # The found word comes right after the marking that found it.
+        found = self.orca.wait_for("a found word", lambda line: word in FOUND.findall(line), since,
+                                   timeout=1.0, required=False)
+        lines = self.heard_after(since)
+        skip = self.echo(key, since)
+        if found is not None:
+            line = self.orca.lines[found][1].strip()
+            self.need(key, line[:line.index("gefunden") + len("gefunden")])
+        else:
+            self.need(key, next((text for text in lines[skip:] if MARKING.match(text)), ""))
+
+    def jump(self, letter):
+        """The letter key: whether Orca calls the cell it lands on marked, or
+        None when it says there is no other such letter."""
+        since = self.press("jump", letter.lower())
+        key = self.pressed[-1]
+        self.orca.wait_for(f"the jump to {letter}",
+                           lambda line: STATE.match(line.strip()) or "Kein" in line, since)
+        self.orca.quiet(0.3)
+        heard = self.heard_after(since)
+        skip = self.echo(key, since)
+        # The player knows the letter it went to: the first line tells the
+        # rest (the cell, or the first cell of the row it read).
+        self.need(key, heard[skip] if len(heard) > skip else "")
+        if any(f"Kein weiteres {letter}" in text for text in heard):
+            return None
+        if any(f"Kein {letter}" in text for text in heard):
+            check(False, f"Orca finds {letter} on the board: {heard}")
+        states = [text for text in heard if STATE.match(text)]
+        return bool(states) and not states[-1].startswith("nicht")
+
+    def next_letters(self):
+        """Enter: the cursor's place and the next letter in each direction,
+        with the key, so that what was heard of it is settled later."""
+        since = self.press("enter", "Return")
+        key = self.pressed[-1]
+        index = self.orca.wait_for("the next letters", NEXT_LETTERS.search, since)
+        if index is None:
+            return None
+        self.echo(key, since)
+        match = NEXT_LETTERS.search(self.orca.lines[index][1])
+        letters = dict(zip(DIRECTIONS, match.group(1, 2, 3)))
+        return key, (int(match.group(4)), int(match.group(5))), letters
+
+    def read(self, direction, word):
+        """The direction's key: the letters after the cursor's.  What the
+        player hears of it ends at the letter that decides: the word's last,
+        or the first that does not fit."""
+        since = self.press("read", READ_KEY[direction])
+        key = self.pressed[-1]
+        # Orca ends the sentence with a full stop.
+        index = self.orca.wait_for(f"the letters {direction}",
+                                   lambda line: LINE.match(line.strip(" .")) and line.startswith(direction), since)
+        if index is None:
+            return []
+        self.echo(key, since)
+        told = self.orca.lines[index][1].strip(" .")
+        rest = told.split(": ", 1)[1]
+        letters = [] if rest in ("Rand", "leer") else rest.split(", ")
+        heard = []
+        for letter, expected in zip(letters, word[1:]):
+            heard.append(letter)
+            if letter != expected:
+                break
+        # A line that ends before it decides is heard to its end.
+        decided = heard and (heard[-1] != word[len(heard)] or len(heard) == len(word) - 1)
+        heard = f"{direction}: " + ", ".join(heard) if decided else told
+        self.need(key, heard)
+        return letters
+
+    # ---- the search ----
+
+    def find(self, word):
+        tried = set()
+        while not self.found(word) and not failures:
+            state = self.jump(word[0])
+            told = self.next_letters()
+            if told is None:
+                return self.found(word)
+            enter, start, nexts = told
+            if start in tried:
+                # Every cell with the word's first letter was tried.
+                self.need(enter, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS))
+                return self.found(word)
+            tried.add(start)
+            if state is None:
+                # The cursor stayed on the only such letter, whose state was
+                # not said: a step aside and back says it.
+                aside = (start[0] - 1, start[1]) if start[0] > 1 else (start[0] + 1, start[1])
+                self.step(["Left" if aside[0] < start[0] else "Right"], aside, "the step aside")
+                state = self.step(["Right" if aside[0] < start[0] else "Left"], start, "the step back")
+            # The player listens to Enter's answer up to the last direction
+            # that had to be tried.
+            heard_up_to = len(DIRECTIONS) - 1
+            for d, direction in enumerate(DIRECTIONS):
+                if nexts[direction] != word[1]:
+                    continue
+                letters = self.read(direction, word)
+                if letters[:len(word) - 1] != list(word[1:]):
+                    continue
+                heard_up_to = d
+                if self.walk(word, start, direction, state):
+                    break
+            else:
+                heard_up_to = len(DIRECTIONS) - 1
+            self.need(enter, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS[:heard_up_to + 1]))
+        return self.found(word)
+
+    def walk(self, word, start, direction, state):
+        """Marks the word along the direction from start; whether Orca said
+        it was found.  Where the letters spell the word by chance, what was
+        marked for it is unmarked again on the way back to its start."""
+        keys_of_step, (dc, dr) = STEPS[direction]
+        cells = [(start[0] + dc * i, start[1] + dr * i) for i in range(len(word))]
+        marked_here = []
+        since = self.orca.mark()
+        for index, cell in enumerate(cells):
+            marked = state if index == 0 else self.step(keys_of_step, cell, f"the step to {word[index]}")
+            if not marked:
+                self.space(word, f"marking {word[index]} of {word}")
+                marked_here.append(index)
+                if self.found(word):
+                    return True
+        if self.orca.wait_for(f"{word} found", lambda line: word in FOUND.findall(line), since,
+                              timeout=2.0, required=False) is not None:
+            return True
+        log(f"{word} is not at {start} {direction}; searching on")
+        for index in range(len(word) - 1, -1, -1):
+            if index in marked_here:
+                self.space(word, f"unmarking {word[index]}")
+            if index:
+                self.step(BACK[direction], cells[index - 1], "the way back")
+        return False
