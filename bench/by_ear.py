@@ -134,6 +134,8 @@ def main():
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline and len(read_grid(board) if board else {}) < side * side:
             time.sleep(0.1)
+        if not check(board is not None and len(read_grid(board)) == side * side, f"the board shows {side} x {side}"):
+            return 1
         words = word_list(app, 10 if args.puzzle == "sample" else len(FOUR))
         if not check(len(words) >= 2, f"the solver read its words: {words}"):
             return 1
@@ -185,6 +187,11 @@ def main():
         except subprocess.TimeoutExpired:
             pass
     finally:
+        if failures:
+            orca.poll()
+            log("---- the last things Orca said (seconds since it started) ----")
+            for at, text in orca.lines[-40:]:
+                log(f"{at:7.2f}  {text}")
         if game is not None and game.poll() is None:
             game.kill()
             game.wait()
