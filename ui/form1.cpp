@@ -87,9 +87,9 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     icon.addPixmap(QPixmap::fromImage(paintEyeIcon(64)));
     setWindowIcon(icon);
     // The controls take the window's font as they are made, and every text
-    // box lays out its line at once: the layout font goes on first, so that
-    // the twenty boxes do not each lay out their line twice.  It is confirmed
-    // once the boxes exist.
+    // box lays out its line at once: with the layout font on first, the
+    // twenty boxes need not lay out their lines again when it comes.  It is
+    // confirmed once the boxes exist.
     applyLayoutFont();
 
     m_label1 = new QLabel(QStringLiteral("Kelmarinspiel"), this);

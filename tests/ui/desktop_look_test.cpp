@@ -282,8 +282,8 @@ const QStringList kCaptions = {QStringLiteral("Wörter verstecken"), QStringLite
 
 // A style may frame a text box more thickly than its other frames, as KDE's
 // Breeze does.  The window chooses its font before the boxes exist, so that
-// they lay out their lines once; the font must still be the one their own
-// frames leave room for.
+// they need not lay out their lines again for it; the font must still be the
+// one their own frames leave room for.
 class ThickBoxFrameStyle : public QProxyStyle {
 public:
     ThickBoxFrameStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
