@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints one table: start-up and memory against a
-# bare Qt window, the board refresh, the generator alone and in the window,
-# the Escape latency, then the generator's cost by size and where its time
-# goes.  Every figure is a median; the two sides of every ratio run in turn.
+# bare Qt window, with the machine's fonts and with only the game's, and the
+# instructions of both to their first frame; the board refresh, the
+# generator alone and in the window, the Escape latency, then the
+# generator's cost by size and where its time goes.  Every figure is a median; the two sides of every ratio run in turn.
 #
 #   ./bench.sh
 #
@@ -51,8 +52,68 @@ run() {
   "$@" >"$results/$log" 2>&1 || note "  failed: $* (see $results/$log)"
 }
 
-note "start-up and memory: 31 pairs of runs, game and floor in turn ..."
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# Start-up costs most where fontconfig knows many fonts (a desktop brings
+# thousands), so it is measured twice: with the fonts this machine has (the
+# bench set installs fonts-noto, as a KDE desktop does), and with a fontconfig
+# limited to the fonts the game itself needs: DejaVu, the text font the bench
+# set installs, and the title's Comic Neue.
+few_fonts=$(realpath -m "$bin/few-fonts")
+mkdir -p "$few_fonts/cache"
+{
+  echo '<?xml version="1.0"?>'
+  echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
+  echo '<fontconfig>'
+  for family in "DejaVu Sans" "Comic Neue"; do
+    fc-list -f '%{file}\n' "$family" | sed 's#/[^/]*$##'
+  done | sort -u | sed 's#.*#  <dir>&</dir>#'
+  # The system's caches serve these folders; a private one catches the rest.
+  echo '  <cachedir>/var/cache/fontconfig</cachedir>'
+  echo "  <cachedir>$few_fonts/cache</cachedir>"
+  # The system's rules (aliases, hinting) stay as they are.
+  echo '  <include ignore_missing="yes">/etc/fonts/conf.d</include>'
+  echo '</fontconfig>'
+} >"$few_fonts/fonts.conf"
+all_fonts_count=$(fc-list | wc -l)
+few_fonts_count=$(FONTCONFIG_FILE="$few_fonts/fonts.conf" fc-list | wc -l)
+with_few_fonts() { FONTCONFIG_FILE="$few_fonts/fonts.conf" "$@"; }
+
+# The rows of one start-up run, named for its fonts.
+name_startup_rows() {
+  sed -i "s/^ROW|Start-up to first frame|/ROW|Start-up to first frame, $1|/; s/^ROW|Memory at first frame (peak RSS)|/ROW|Memory at first frame (peak RSS), $1|/" \
+    "$results/$2"
+}
+
+note "start-up and memory: 31 pairs of runs, game and floor in turn, with the machine's $all_fonts_count fonts ..."
 run startup.txt "$bin/bench_startup" --runs=31 --warmup=3
+name_startup_rows "$all_fonts_count fonts" startup.txt
+note "the same with only the game's $few_fonts_count fonts ..."
+run startup-few-fonts.txt with_few_fonts "$bin/bench_startup" --runs=31 --warmup=3
+name_startup_rows "only the game's $few_fonts_count fonts" startup-few-fonts.txt
+
+# Instructions to the first frame, which a busy machine does not change.
+note "start-up instructions (callgrind), game and floor, with both font sets ..."
+# instructions NAME PROGRAM [PREFIX...]: the program's instruction count to
+# its first frame, run after the prefix (with_few_fonts); nothing on failure.
+instructions() {
+  local out="$results/callgrind.$1"
+  "${@:3}" valgrind --quiet --tool=callgrind --callgrind-out-file="$out" "$2" >/dev/null 2>&1 &&
+    sed -n 's/^summary: //p' "$out" || true
+}
+: >"$results/startup-callgrind.txt"
+for fonts in all few; do
+  if [ "$fonts" = all ]; then prefix=() label="$all_fonts_count fonts"; else prefix=(with_few_fonts) label="only the game's $few_fonts_count fonts"; fi
+  game=$(instructions "startup-game-$fonts" "$bin/bench_first_frame_game" "${prefix[@]}")
+  floor=$(instructions "startup-floor-$fonts" "$bin/bench_first_frame_floor" "${prefix[@]}")
+  if [ -n "$game" ] && [ -n "$floor" ]; then
+    awk -v g="$game" -v f="$floor" -v label="$label" 'BEGIN {
+      printf "ROW|Start-up instructions to first frame (callgrind), %s|game %.1f M, floor %.1f M: %.2f x|report|reported\n",
+        label, g / 1e6, f / 1e6, g / f }' >>"$results/startup-callgrind.txt"
+  else
+    note "  failed: callgrind of the start-up with $label (see $results/callgrind.startup-*-$fonts)"
+  fi
+done
 
 note "board refresh, generation in the window, Escape latency, cursor move ..."
 run window.txt "$bin/bench_window" --rounds=41
@@ -74,8 +135,8 @@ done
 machine() {
   local cpu
   cpu=$(sed -n 's/^model name[[:space:]]*: //p;T;q' /proc/cpuinfo)
-  printf '%s cores (%s), load average %s at the start\n' "$(nproc)" "${cpu:-unknown CPU}" \
-    "$(cut -d' ' -f1-3 /proc/loadavg)"
+  printf '%s cores (%s), load average %s at the start, %s at the end\n' "$(nproc)" "${cpu:-unknown CPU}" \
+    "$load_at_start" "$(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 echo
@@ -84,7 +145,8 @@ echo "Display: a private Xvfb server, Qt's xcb platform; build: $(sed -n 's/^CMA
 echo
 echo "| Figure | Measured (medians) | Target | Result |"
 echo "|---|---|---|---|"
-rows=$(sed -n 's/^ROW|//p' "$results/startup.txt" "$results/window.txt" "$results/model.txt")
+rows=$(sed -n 's/^ROW|//p' "$results/startup.txt" "$results/startup-few-fonts.txt" "$results/startup-callgrind.txt" \
+  "$results/window.txt" "$results/model.txt")
 for figure in "Start-up" "Memory" "Board refresh" "Generation, model only" "Generation in the window" \
   "Escape latency" "Cursor move"; do
   printf '%s\n' "$rows" |

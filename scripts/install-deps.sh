@@ -40,11 +40,18 @@ packages_for() {
         orca qt6-gtk-platformtheme
       ;;
     # The benchmarks run on a virtual X server with the tests' text font, so
-    # that figures compare; callgrind profiles the generator; hyperfine and
-    # GNU time take the figures with public tools.  The by-ear benchmark
-    # (with the test set's Orca and desktop) times each line Orca says with
-    # espeak-ng, and takes its length with sox.
-    bench) echo xvfb xauth fonts-dejavu-core libbenchmark-dev valgrind hyperfine time espeak-ng sox ;;
+    # that figures compare; callgrind profiles the generator and counts the
+    # start-up's instructions; hyperfine and GNU time take the figures with
+    # public tools.  The start-up is also measured among the thousands of
+    # fonts a desktop brings: fonts-noto with the faces it recommends (CJK,
+    # emoji, the extra and UI faces), as KDE Plasma installs it.  The by-ear
+    # benchmark (with the test set's Orca and desktop) times each line Orca
+    # says with espeak-ng, and takes its length with sox.
+    bench)
+      echo xvfb xauth fonts-dejavu-core libbenchmark-dev valgrind hyperfine time \
+        fonts-noto fonts-noto-core fonts-noto-cjk fonts-noto-cjk-extra fonts-noto-color-emoji fonts-noto-extra \
+        fonts-noto-mono fonts-noto-ui-core fonts-noto-ui-extra fonts-noto-unhinted espeak-ng sox
+      ;;
     # libFuzzer comes with clang.
     fuzz) echo clang libclang-rt-14-dev ;;
     # A virtual X server with a window manager for the title bars, xdotool to

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -30,10 +31,34 @@ namespace {
 // pixel, which Qt itself scales on a high-dpi screen.
 constexpr int px(int twips) { return (twips >= 0 ? twips + 7 : twips - 7) / 15; }
 
+// The buttons' captions: the layout font is chosen to fit them before the
+// buttons exist.
+const char16_t* const kHideCaption = u"Wörter verstecken";
+const char16_t* const kGiveUpCaption = u"Aufgeben";
+const char16_t* const kHelpCaption = u"Hilfe";
+
 const char16_t* const kSampleWords[10] = {
     u"Hier", u"koennen", u"Sie", u"Woerter", u"eingeben",
     u"XXXXXXXXXXXXX", u"Viel", u"Spass", u"wuenscht", u"QZ",
 };
+
+// The title's families: Comic Sans MS where the system has it, and Comic Neue
+// standing in where it does not.  A family the system lacks is left out of
+// the request: Qt would first have fontconfig sort every installed font by
+// its likeness to it, which on a desktop with thousands of fonts costs more
+// than all the window's other fonts together, only to take the next family.
+// Where neither is installed the request stays whole, and the sorted list
+// picks the stand-in as it always did.
+QStringList titleFamilies()
+{
+    // A family is installed when Qt's own list knows styles of it; unlike
+    // QFontDatabase::hasFamily, that asks fontconfig nothing.
+    auto installed = [](const QString& family) { return !QFontDatabase::styles(family).isEmpty(); };
+    const QString comicSans = QStringLiteral("Comic Sans MS");
+    const QString comicNeue = QStringLiteral("Comic Neue");
+    if (installed(comicSans) || !installed(comicNeue)) return {comicSans, comicNeue};
+    return {comicNeue};
+}
 
 QPushButton* makeButton(const QString& caption, const QString& description, int top, QWidget* parent)
 {
@@ -61,16 +86,24 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     icon.addPixmap(QPixmap::fromImage(paintEyeIcon(32)));
     icon.addPixmap(QPixmap::fromImage(paintEyeIcon(64)));
     setWindowIcon(icon);
+    // The controls take the window's font as they are made, and every text
+    // box lays out its line at once: with the layout font on first, the
+    // twenty boxes need not lay out their lines again when it comes.  It is
+    // confirmed once the boxes exist.
+    applyLayoutFont();
 
     m_label1 = new QLabel(QStringLiteral("Kelmarinspiel"), this);
     m_label1->setTextFormat(Qt::PlainText);
     m_label1->setGeometry(px(120), px(-120), px(11295), px(855));
     m_label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont titleFont;
-    // Comic Neue stands in where the system has no Comic Sans MS.
-    titleFont.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")});
+    titleFont.setFamilies(titleFamilies());
     titleFont.setPointSizeF(27.75);
     titleFont.setWeight(QFont::Normal);
+    // The title is the one word "Kelmarinspiel", whose letters either family
+    // has: a list of other families for missing letters would never be used,
+    // and asking fontconfig for one sorts every font on the system.
+    titleFont.setStyleStrategy(QFont::NoFontMerging);
     m_label1->setFont(titleFont);
     QPalette titlePalette = m_label1->palette();
     titlePalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -114,10 +147,10 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
     m_genStatus->setText(QStringLiteral("Verstecke gerade Wort Nr. XX\nZum Abbrechen <ESC> drücken"));
     m_genStatus->hide();
 
-    m_bVerstecken = makeButton(QStringLiteral("Wörter verstecken"),
+    m_bVerstecken = makeButton(QString::fromUtf16(kHideCaption),
                                QStringLiteral("Versteckt die Wörter in einem neuen Buchstabenfeld"), 6240, this);
-    m_bAufgeben = makeButton(QStringLiteral("Aufgeben"), QStringLiteral("Beendet das Spiel"), 6720, this);
-    m_bHilfe = makeButton(QStringLiteral("Hilfe"), QStringLiteral("Zeigt eine Kurzanleitung"), 7200, this);
+    m_bAufgeben = makeButton(QString::fromUtf16(kGiveUpCaption), QStringLiteral("Beendet das Spiel"), 6720, this);
+    m_bHilfe = makeButton(QString::fromUtf16(kHelpCaption), QStringLiteral("Zeigt eine Kurzanleitung"), 7200, this);
     for (QPushButton* button : {m_bVerstecken, m_bAufgeben, m_bHilfe}) button->installEventFilter(this);
     connect(m_bVerstecken, &QPushButton::clicked, this,
             [this] {
@@ -265,11 +298,19 @@ void Form1::applyLayoutFont()
 {
     LayoutRoom room;
     room.buttonWidth = px(1700);
-    room.captions = {m_bVerstecken->text(), m_bAufgeben->text(), m_bHilfe->text()};
-    room.textHeight = px(285) - 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, wo(1));
+    room.captions = {QString::fromUtf16(kHideCaption), QString::fromUtf16(kGiveUpCaption),
+                     QString::fromUtf16(kHelpCaption)};
+    // A style may frame a text box unlike its other frames, so a box is asked
+    // once one exists; before that, the style's usual frame stands in.
+    room.textHeight = px(285) - 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_wo[0]);
     room.letterSide = LetterBoard::kLetterSide;
+    // The same question has the same answer: measuring again would only
+    // repeat what the font already is.
+    const QFont desktop = QApplication::font();
+    if (m_layoutFontFor && m_layoutFontFor->desktop == desktop && m_layoutFontFor->room == room) return;
+    m_layoutFontFor = LayoutQuestion{desktop, room};
     // Every control but the title takes this font from the window.
-    setFont(fontForLayout(QApplication::font(), room));
+    setFont(fontForLayout(desktop, room));
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "game.h"
 #include "game_window.h"
+#include "layout_font.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -91,6 +93,13 @@ private:
     QPushButton* m_bHilfe = nullptr;
     LetterBoard* m_board = nullptr;
     QPointer<QWidget> m_focusBeforeBoard;  // where F6 on the board goes back to
+
+    // What the window's font was last chosen for.
+    struct LayoutQuestion {
+        QFont desktop;
+        LayoutRoom room;
+    };
+    std::optional<LayoutQuestion> m_layoutFontFor;
 
     // While the generator runs, the window paints at most once a frame.
     static constexpr int kFrameMs = 16;

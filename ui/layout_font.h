@@ -10,6 +10,8 @@ struct LayoutRoom {
     QStringList captions;   // what the buttons say
     int textHeight = 0;     // a word box's height for its line, inside its frame
     int letterSide = 0;     // the square a capital letter's ink stays within in its cell
+
+    bool operator==(const LayoutRoom&) const = default;
 };
 
 // The pixel size the layout was drawn for: a small dialog font of about 8

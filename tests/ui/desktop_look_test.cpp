@@ -12,8 +12,10 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 
 #include <algorithm>
@@ -277,6 +279,56 @@ QFont atPixelSize(QFont font, int size)
 const QStringList kCaptions = {QStringLiteral("Wörter verstecken"), QStringLiteral("Aufgeben"), QStringLiteral("Hilfe")};
 
 }  // namespace
+
+// A style may frame a text box more thickly than its other frames, as KDE's
+// Breeze does.  The window chooses its font before the boxes exist, so that
+// they need not lay out their lines again for it; the font must still be the
+// one their own frames leave room for.
+class ThickBoxFrameStyle : public QProxyStyle {
+public:
+    ThickBoxFrameStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_DefaultFrameWidth && qobject_cast<const QLineEdit*>(widget)) return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+class ThickBoxFrameTest : public WindowTest {
+protected:
+    QFont m_saved;
+
+    void SetUp() override
+    {
+        m_saved = QApplication::font();
+        QFont desktop(QStringLiteral("DejaVu Sans"));
+        desktop.setPointSize(9);
+        QApplication::setFont(desktop);
+        QApplication::setStyle(new ThickBoxFrameStyle);
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        form.reset();
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setFont(m_saved);
+    }
+};
+
+TEST_F(ThickBoxFrameTest, TheBoxesOwnFramesDecideTheWindowsFont)
+{
+    // A 19 px box less 4 px of frame above and below leaves 11 px for the
+    // line, which DejaVu Sans fills only below the layout's 11 px.
+    const QFont font = form->wo(1)->font();
+    ASSERT_EQ(QFontInfo(font).family().toStdString(), "DejaVu Sans") << "fonts-dejavu-core is not installed";
+    EXPECT_LT(font.pixelSize(), kLayoutPixelSize);
+    const QFontMetricsF metrics(font);
+    EXPECT_LE(std::ceil(metrics.ascent() + metrics.descent()), 11) << "at " << font.pixelSize() << " px";
+    const QFontMetricsF bigger(atPixelSize(font, font.pixelSize() + 1));
+    EXPECT_GT(std::ceil(bigger.ascent() + bigger.descent()), 11) << "the size is the largest that fits";
+    EXPECT_EQ(form->bVerstecken()->font(), font);
+}
 
 // A room that DejaVu Sans at the layout's 11 px fills in every way but one,
 // where it is a little too tight: that one promise alone must take the size

@@ -3,6 +3,8 @@
 #include "colours.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 
 namespace {
@@ -78,8 +80,14 @@ TEST_F(WindowTest, StartsWithSampleWordsEmptyBoardAndNoStatus)
         EXPECT_FALSE(b->autoDefault());
     }
     EXPECT_EQ(form->label1()->text(), QStringLiteral("Kelmarinspiel"));
-    EXPECT_EQ(form->label1()->font().families().value(0), QStringLiteral("Comic Sans MS"));
-    EXPECT_TRUE(form->label1()->font().families().contains(QStringLiteral("Comic Neue")));
+    // The title is in Comic Sans MS, and Comic Neue (which the test set
+    // installs) stands in where the system has none, as on Debian.  A family
+    // the system lacks is not asked for at all: looking it up costs a sort
+    // of every installed font.
+    const bool haveComicSans = QFontDatabase::families().contains(QStringLiteral("Comic Sans MS"));
+    EXPECT_EQ(QFontInfo(form->label1()->font()).family().toStdString(), haveComicSans ? "Comic Sans MS" : "Comic Neue");
+    EXPECT_EQ(form->label1()->font().families().join(u',').toStdString(),
+              haveComicSans ? "Comic Sans MS,Comic Neue" : "Comic Neue");
     EXPECT_DOUBLE_EQ(form->label1()->font().pointSizeF(), 27.75);
     EXPECT_EQ(form->label1()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(form->genStatus()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
