@@ -32,6 +32,7 @@ that the steps can be played; with KELMARIN_ORCA_DEBUG=FILE it keeps Orca's
 whole debug file there (and its output in FILE.log).
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -154,6 +155,49 @@ class Orca:
 
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True, timeout=TIMEOUT)
+
+
+def key_closing_box(name, app, title):
+    """A key that closes the box `title`: pressed, and released only once the
+    box is gone.  Qt's accessibility bridge holds each key event until the
+    screen reader's registry has answered for it; a release sent with the
+    press reaches the bridge while the press is still held, and is held for
+    the box, which the press then closes and destroys.  The bridge never
+    frees a held event whose window is gone (LeakSanitizer reports it at
+    exit).  Released after the box, the key's release goes elsewhere."""
+    subprocess.run(["xdotool", "keydown", name], check=True, timeout=TIMEOUT)
+    deadline = time.monotonic() + TIMEOUT
+    while any(safe_name(window) == title for window in children(app)) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    subprocess.run(["xdotool", "keyup", name], check=True, timeout=TIMEOUT)
+
+
+def no_key_repeat():
+    """Switches the X server's key repeat off: a key held down while a box
+    closes would otherwise repeat into whatever comes next."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if display:
+        x11.XAutoRepeatOff(display)
+        x11.XCloseDisplay(display)
+
+
+def safe_name(obj):
+    try:
+        return obj.name
+    except Exception:
+        return None
+
+
+def children(obj):
+    try:
+        return [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+    except Exception:
+        return []
 
 
 def type_text(text):
@@ -283,7 +327,7 @@ def play(orca, game_pid, report):
               f"the prompt's proposal is read whole: {orca.lines[proposal][1]!r}")
     since = orca.mark()
     between = time.monotonic() - orca.start
-    keys("Return")
+    key_closing_box("Return", app, "Spaltenanzahl")
     prompt = orca.said(since, "Zeilenanzahl")
     if prompt is None or orca.wait_for("the proposal", field.match, prompt) is None:
         return
@@ -293,7 +337,7 @@ def play(orca, game_pid, report):
     orca.quiet()
     since = orca.mark()
     enter = time.monotonic() - orca.start
-    keys("Return")
+    key_closing_box("Return", app, "Zeilenanzahl")
     # With no window manager here, the test gives the window back the
     # keyboard as one would when the dialog closes.
     focus_window(game_pid)
@@ -524,6 +568,7 @@ def main():
     work = tempfile.mkdtemp(prefix="kelmarin-orca.")
     # Stopped from outside (ctest's limit): still report what Orca said.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
+    no_key_repeat()
     orca = Orca(work)
     game_process = None
     try:
