@@ -21,11 +21,15 @@ sends for it, heard by a listener of its own:
      or a letter is delivered when the cell it leads to gets the focus,
      Space when the cursor's cell changes its checked state.
 
-A key is lost when its effect never came (within 10 s of the last key), late
-by the time from its release to its effect, and twice when its effect came
-twice (an extra insert of its letter, the cursor a step further, a cell
-checked and unchecked again).  The game's own complaints of Qt's bridge
-(keyEventError, "no queued key") are counted from its output.
+The effects are matched with the keys in order (a letter by the box's text
+aligned with the letters sent).  A key is lost when its effect never came
+(within 10 s of the last key), late by the time from its release to its
+effect, and twice when an effect came that no key asked for (an extra
+insert of its letter, the cursor a step further, a cell checked again).
+A Space's event carries the cell's state when the event left, which two
+quick Spaces may both have passed, so only its cell is matched.  The
+game's own complaints of Qt's bridge (keyEventError, "no queued key") are
+counted from its output.
 """
 
 import argparse
