@@ -42,7 +42,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "a11y"))
 from orca_player import (TIMEOUT, Orca, Solver, check, failures, find, focus_window,  # noqa: E402
-                         game_app, keys, log, read_grid, type_text)
+                         game_app, key_closing_box, keys, log, no_key_repeat, read_grid, type_text)
 
 FOUR = ["HAUS", "MAUS", "MOND", "BROT"]
 ESPEAK = ["espeak-ng", "-v", "de", "-s", "175"]
@@ -95,13 +95,17 @@ def hide_words(orca, game_pid, puzzle):
     keys(*["shift+Tab"] * back)
     orca.said(since, "Wörter verstecken")
     orca.quiet()
-    for title in ("Spaltenanzahl", "Zeilenanzahl"):
-        since = orca.mark()
-        keys("space" if title == "Spaltenanzahl" else "Return")
-        if orca.said(since, title) is None:
-            return None
-        orca.quiet()
-    keys("Return")
+    since = orca.mark()
+    keys("space")
+    if orca.said(since, "Spaltenanzahl") is None:
+        return None
+    orca.quiet()
+    since = orca.mark()
+    key_closing_box("Return", app, "Spaltenanzahl")
+    if orca.said(since, "Zeilenanzahl") is None:
+        return None
+    orca.quiet()
+    key_closing_box("Return", app, "Zeilenanzahl")
     focus_window(game_pid)
     return app
 
@@ -118,6 +122,7 @@ def main():
             return 1
 
     work = tempfile.mkdtemp(prefix="kelmarin-by-ear.")
+    no_key_repeat()
     orca = Orca(work)
     game = None
     try:

@@ -14,6 +14,7 @@ it would speak to its debug file (lines "SPEECH OUTPUT"); a11y_session.sh
 gives it no speech server, so a run is alike with or without sound.
 """
 
+import ctypes
 import os
 import re
 import signal
@@ -126,6 +127,49 @@ class Orca:
 
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True, timeout=TIMEOUT)
+
+
+def key_closing_box(name, app, title):
+    """A key that closes the box `title`: pressed, and released only once the
+    box is gone.  Qt's accessibility bridge holds each key event until the
+    screen reader's registry has answered for it; a release sent with the
+    press reaches the bridge while the press is still held, and is held for
+    the box, which the press then closes and destroys.  The bridge never
+    frees a held event whose window is gone (LeakSanitizer reports it at
+    exit).  Released after the box, the key's release goes elsewhere."""
+    subprocess.run(["xdotool", "keydown", name], check=True, timeout=TIMEOUT)
+    deadline = time.monotonic() + TIMEOUT
+    while any(safe_name(window) == title for window in children(app)) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    subprocess.run(["xdotool", "keyup", name], check=True, timeout=TIMEOUT)
+
+
+def no_key_repeat():
+    """Switches the X server's key repeat off: a key held down while a box
+    closes would otherwise repeat into whatever comes next."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if display:
+        x11.XAutoRepeatOff(display)
+        x11.XCloseDisplay(display)
+
+
+def safe_name(obj):
+    try:
+        return obj.name
+    except Exception:
+        return None
+
+
+def children(obj):
+    try:
+        return [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+    except Exception:
+        return []
 
 
 def type_text(text):

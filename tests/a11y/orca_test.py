@@ -44,7 +44,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from orca_player import (TIMEOUT, Orca, Player, Solver, check, failures, find, focus_window,  # noqa: E402
-                         game_app, keys, log, read_grid, type_text)
+                         game_app, key_closing_box, keys, log, no_key_repeat, read_grid, type_text)
 
 # From the last prompt's Enter to Orca's next speech: about 0.4 s on a quiet
 # machine, up to 4.6 s seen under the sanitizers with other builds running;
@@ -97,7 +97,7 @@ def play(orca, game_pid, report):
               f"the prompt's proposal is read whole: {orca.lines[proposal][1]!r}")
     since = orca.mark()
     between = time.monotonic() - orca.start
-    keys("Return")
+    key_closing_box("Return", app, "Spaltenanzahl")
     prompt = orca.said(since, "Zeilenanzahl")
     if prompt is None or orca.wait_for("the proposal", field.match, prompt) is None:
         return
@@ -107,7 +107,7 @@ def play(orca, game_pid, report):
     orca.quiet()
     since = orca.mark()
     enter = time.monotonic() - orca.start
-    keys("Return")
+    key_closing_box("Return", app, "Zeilenanzahl")
     # With no window manager here, the test gives the window back the
     # keyboard as one would when the dialog closes.
     focus_window(game_pid)
@@ -205,6 +205,7 @@ def main():
     work = tempfile.mkdtemp(prefix="kelmarin-orca.")
     # Stopped from outside (ctest's limit): still report what Orca said.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
+    no_key_repeat()
     orca = Orca(work)
     game_process = None
     try:

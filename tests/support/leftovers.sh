@@ -6,7 +6,8 @@
 #
 #   tests/support/leftovers.sh NAME=VALUE
 #
-# Exits 1, after ending them, when any were found.
+# Exits 1 when any were found, after ending them (with KILL those that
+# outlast TERM by 5 s); 0 only when none were found.
 set -uo pipefail
 marker=${1:?usage: tests/support/leftovers.sh NAME=VALUE}
 
@@ -39,4 +40,11 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 kill -KILL "${left[@]}" 2>/dev/null
+# KILL is delivered, not done, when kill returns: wait until they are gone,
+# or the next run would still meet them.
+for _ in $(seq 50); do
+  mapfile -t left < <(marked)
+  ((${#left[@]})) || break
+  sleep 0.1
+done
 exit 1

@@ -335,13 +335,17 @@ TEST_F(KeyboardTest, ALetterKeyJumpsToTheNextCellWithThatLetter)
     EXPECT_TRUE(rt.boxes.empty());
 
     // The cells hidden beyond the grid are never jumped to, and a new puzzle
-    // starts the search from the first cell again.
+    // starts the search from the first cell again.  The bigger puzzle's R
+    // still lies in a hidden cell: the key must say the R is not there, not
+    // vanish without a word.
     showFixedGrid({"AB", "CA"}, 2);
     EXPECT_EQ(where(cursor()), "1,1");
     press(Qt::Key_A);
     EXPECT_EQ(where(cursor()), "2,2");
+    notFound.clear();
     press(Qt::Key_R);
     EXPECT_EQ(where(cursor()), "2,2");
+    EXPECT_EQ(notFound, (std::vector<std::pair<char16_t, bool>>{{u'R', false}}));
 }
 
 // A key that means something in a word box still does only that there.

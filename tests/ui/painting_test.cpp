@@ -8,8 +8,10 @@
 #include <QPaintEvent>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -292,5 +294,59 @@ TEST_F(PaintingTest, ACursorMovePaintsTheTwoCellsItTouches)
         const auto framed = [](int cell) { return LetterBoard::cellRect(cell).adjusted(-1, -1, 1, 1); };
         const QRegion expected = (QRegion(framed(move.from)) + framed(move.to)) & form->board()->rect();
         EXPECT_EQ(recorder.painted(form->board()), expected);
+    }
+}
+
+// Every shown cell is framed by its four border lines, whole: cells are 17 px
+// on a 16 px pitch, so cell (c, r) has its lines at x = 16(c - 1) and 16c and
+// at y = 16(r - 1) and 16r, each 17 px long.  The line under the last row and
+// the one right of the last column are the first to go missing when the board
+// paints one line too few; so every line of every shown cell is looked at, on
+// the whole board at the start, under a 32 x 32 puzzle and under smaller ones.
+TEST_F(PaintingTest, EveryShownCellHasAllFourBorderLines)
+{
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        int columns, rows;
+    } boards[] = {
+        {"the board at the start", [] {}, 32, 32},
+        {"a 32 x 32 puzzle",
+         [this] {
+             for (int k = 1; k <= kCellCount; ++k) form->setCellVisible(k, CellColumn(k) <= 32 && CellRow(k) <= 32);
+             for (int k = 1; k <= kCellCount; ++k) form->setCellCaption(k, u'E');
+             form->newPuzzleShown();
+         },
+         32, 32},
+        {"a 14 x 12 puzzle", [this] { showSmallPuzzle(); }, 14, 12},
+        {"a 5 x 4 board", [this] { showFixedGrid({"HAUSX", "MHQBR", "ONDHE", "TIERH"}, 4); }, 5, 4},
+    };
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.what);
+        board.show();
+        // The cursor's frame would cover its cell's lines.
+        form->wo(1)->setFocus(Qt::OtherFocusReason);
+        ASSERT_FALSE(form->board()->hasFocus());
+        const QImage image = form->board()->grab().toImage();
+        ASSERT_EQ(image.size(), QSize(513, 513)) << "32 cells on a 16 px pitch, and the last line";
+        const QColor line = form->board()->palette().color(QPalette::WindowText);
+        int missing = 0;
+        std::string firstMissing;
+        for (int r = 1; r <= board.rows; ++r)
+            for (int c = 1; c <= board.columns; ++c) {
+                ASSERT_TRUE(form->board()->isCellVisible(CellIndex(c, r)));
+                const int left = 16 * (c - 1), top = 16 * (r - 1);
+                for (int i = 0; i <= 16; ++i)
+                    for (const auto& [side, x, y] : {std::tuple{"top", left + i, top},
+                                                     std::tuple{"bottom", left + i, top + 16},
+                                                     std::tuple{"left", left, top + i},
+                                                     std::tuple{"right", left + 16, top + i}}) {
+                        if (image.pixelColor(x, y) == line) continue;
+                        if (missing++ == 0)
+                            firstMissing = std::string(side) + " line of cell " + std::to_string(c) + "," +
+                                           std::to_string(r) + " at " + std::to_string(x) + "," + std::to_string(y);
+                    }
+            }
+        EXPECT_EQ(missing, 0) << "border pixels missing, the first the " << firstMissing;
     }
 }

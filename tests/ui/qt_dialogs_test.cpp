@@ -42,6 +42,13 @@ struct SeenBox {
 
 // Answers each modal box in turn with the next scripted step.  A box nobody
 // scripted is closed and reported, so a test can fail but never hang.
+//
+// Closing a box does not always end what asked for it: a game that asks
+// again after a closed box (the sizes are asked until valid, Retry asks
+// for them anew) would be answered and closed for ever, and the test would
+// hang until ctest's limit.  So once boxes keep coming unscripted, the
+// driver closes the game's window as a player would, which ends the game
+// at its next box, and the test fails at once on its own expectations.
 class DialogDriver {
 public:
     using Step = std::function<void(QWidget*)>;
@@ -115,6 +122,10 @@ private:
 
         if (steps.empty()) {
             unexpected << box.title;
+            if (unexpected.size() == kUnscriptedBoxesBeforeEnding) {
+                unexpected << QStringLiteral("(the game kept asking, so its window was closed)");
+                if (QWidget* window = w->parentWidget()) window->close();
+            }
             w->close();
             return;
         }
@@ -122,6 +133,10 @@ private:
         steps.pop_front();
         step(w);
     }
+
+    // A test that goes wrong may meet one or two boxes more than it
+    // scripted; a loop meets them without end.
+    static constexpr int kUnscriptedBoxesBeforeEnding = 10;
 
     QTimer m_timer;
 };

@@ -2,8 +2,14 @@
 // the one above.  The box with the focus must show whole all the same.
 #include "window_fixture.h"
 
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,4 +114,53 @@ TEST_F(WordBoxStackingTest, TheFocusedBoxShowsWholeInTheWindow)
     for (int y = 0; y < own.height(); ++y)
         for (int x = side; x < own.width() - side; ++x)
             ASSERT_EQ(own.pixel(x, y), shown.pixel(x, y)) << "at (" << x << ", " << y << ") of " << own.height();
+}
+
+// Records why a widget lost the focus, each time.
+class FocusOutReasons : public QObject {
+public:
+    std::vector<Qt::FocusReason> reasons;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) reasons.push_back(static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    }
+};
+
+// A box over the window, or the box's own context menu, takes the keyboard
+// but leaves the window's focus where it was: the word being typed stays in
+// front meanwhile, descenders and all, and not only once the focus is back.
+TEST_F(WordBoxStackingTest, TheFocusedBoxStaysInFrontWhileAMessageBoxOrItsMenuIsOpen)
+{
+    WordBox* box = form->wo(5);
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    // The middle of the strip where box 6 covers the bottom of box 5.
+    const QPoint strip = (form->wo(6)->geometry() & box->geometry()).center();
+    ASSERT_EQ(form->childAt(strip), box);
+    FocusOutReasons lost;
+    box->installEventFilter(&lost);
+
+    {
+        std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+        menu->popup(box->mapToGlobal(QPoint(20, 8)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu.get(); }, 5000));
+        EXPECT_EQ(lost.reasons, std::vector{Qt::PopupFocusReason}) << "the menu took the keyboard";
+        EXPECT_EQ(form->childAt(strip), box) << "while the box's context menu is open";
+        menu->close();
+    }
+    ASSERT_EQ(form->childAt(strip), box);
+
+    lost.reasons.clear();
+    QMessageBox message(QMessageBox::Warning, QStringLiteral("Schwerer Ausnahmefehler !"), QStringLiteral("x"),
+                        QMessageBox::Ok, form.get());
+    message.show();
+    message.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&message));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lost.reasons.empty(); }, 5000)) << "the box never lost the keyboard";
+    EXPECT_EQ(lost.reasons, std::vector{Qt::ActiveWindowFocusReason}) << "the message box took the keyboard";
+    EXPECT_EQ(form->focusWidget(), box) << "the window's focus stays on the box";
+    EXPECT_EQ(form->childAt(strip), box) << "while a message box is over the window";
 }
