@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -56,10 +57,16 @@ QString QtRuntime::displayText(const std::u16string& text)
 
 int QtRuntime::widthForTitle(const QString& title)
 {
-    QFont font = QApplication::font();
-    font.setPointSize(kTitlePointSize);
-    font.setBold(true);
-    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(title))) + kTitleBarRoom;
+    QFont desktop = QApplication::font();
+    desktop.setPointSize(kTitlePointSize);
+    desktop.setBold(true);
+    const qreal onDesktop = QFontMetricsF(desktop).horizontalAdvance(title) + kTitleBarRoom;
+    // Qt's decoration paints with its painter's font, the application's,
+    // resized but not made bold.
+    QFont wayland = QApplication::font();
+    wayland.setPixelSize(QtWaylandTitleBar::kTitlePixelSize);
+    const qreal onWayland = QFontMetricsF(wayland).horizontalAdvance(title) + QtWaylandTitleBar::room();
+    return static_cast<int>(std::ceil(std::max(onDesktop, onWayland)));
 }
 
 int QtRuntime::MsgBox(const std::u16string& prompt, int buttons, const std::u16string& title)
@@ -103,7 +110,14 @@ std::u16string QtRuntime::InputBox(const std::u16string& prompt, const std::u16s
     dialog.setTextValue(QString::fromStdU16String(defaultText));
     // The dialog builds its layout when first asked for a size.
     dialog.minimumSizeHint();
-    if (QLayout* layout = dialog.layout()) layout->addItem(titleRoom(dialog, *layout));
+    if (QLayout* layout = dialog.layout()) {
+        layout->addItem(titleRoom(dialog, *layout));
+        // A prompt's size is fixed, like a message box's: its least size is
+        // its greatest, so a window manager that reads that (X11's, KWin)
+        // offers no maximise button.  Qt 6.4's own title bar on Wayland
+        // draws one whatever the window says; mutter ignores it there.
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     throwIfEnding();
     return accepted ? dialog.textValue().toStdU16String() : std::u16string();

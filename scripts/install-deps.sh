@@ -56,8 +56,10 @@ packages_for() {
     fuzz) echo clang libclang-rt-14-dev ;;
     # A virtual X server with a window manager for the title bars, xdotool to
     # play, libxcb's header for the grabber in tools/, a text font, and
-    # qt6ct, which hands the game a desktop's font and palette.
-    screenshots) echo xvfb xdotool openbox libxcb1-dev fonts-dejavu-core qt6ct ;;
+    # qt6ct, which hands the game a desktop's font and palette; mutter, nested
+    # in the X server as GNOME's Wayland compositor, with Qt's Wayland
+    # platform, which draws its own title bars there.
+    screenshots) echo xvfb xdotool openbox libxcb1-dev fonts-dejavu-core qt6ct mutter dbus qt6-wayland ;;
     # CPack's Debian generator reads the libraries the game links with
     # dpkg-shlibdeps (dpkg-dev), which it finds with file; lintian checks the
     # package against Debian's policy.

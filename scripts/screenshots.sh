@@ -12,6 +12,13 @@
 #                   with the keyboard cursor on the clicked letter
 #   puzzle-12pt.png the same game on a desktop with a 12-point font, with the
 #                   cursor, and prompt-12pt.png: the size prompt over it
+#   wayland-prompt.png, wayland-give-up.png
+#                   the column prompt and the give-up box under GNOME's
+#                   mutter on Wayland, where Qt draws the title bars itself
+#                   and mutter puts the boxes beside the window
+#   high-contrast.png
+#                   a game there on a black, white and cyan palette (qt6ct,
+#                   Fusion), the word boxes and buttons with their edges
 #
 #   scripts/screenshots.sh [BUILD_DIR]    (BUILD_DIR defaults to ./build)
 #
@@ -47,8 +54,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a virtual screen of the given size with a window manager on it and
-# points DISPLAY there.
+# Starts a virtual screen of the given size with a window manager on it
+# (none with "bare" as second argument) and points DISPLAY there.
 start_screen() {
   local size="$1"
   : >"$work/display"
@@ -60,6 +67,7 @@ start_screen() {
   done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
+  [ "${2:-}" = bare ] && return
   openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
   sleep 1
@@ -185,11 +193,123 @@ play() {
   wait "$game_pid" 2>/dev/null || true
 }
 
+# GNOME's compositor on the screen, as a window of 1200 x 900 pixels, without
+# XWayland.  The game's Wayland windows are not X windows, so pictures are
+# of the whole of its screen.
+start_mutter() {
+  runtime="$work/runtime"
+  mkdir -p "$runtime"
+  chmod 700 "$runtime"
+  env XDG_RUNTIME_DIR="$runtime" GSETTINGS_BACKEND=memory MUTTER_DEBUG_DUMMY_MODE_SPECS=1200x900 \
+    dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=kelmarin-shots \
+    >"$work/mutter.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do
+    [ -S "$runtime/kelmarin-shots" ] && break
+    sleep 0.1
+  done
+  [ -S "$runtime/kelmarin-shots" ] || fail "mutter did not start: $(tail -n 5 "$work/mutter.log")"
+}
+
+# Sets screen to the X window that shows the compositor's screen, which
+# comes up once a client has shown a window.
+find_mutter() {
+  local w
+  screen=""
+  for _ in $(seq 40); do
+    # Named only in _NET_WM_NAME, which xdotool's search does not read.
+    for w in $(xdotool search --name '' 2>/dev/null); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = mutter ] && screen="$w"
+    done
+    [ -n "$screen" ] && return
+    sleep 0.5
+  done
+  fail "mutter showed no window"
+}
+
+# The game on Qt's Wayland platform inside that compositor, with a desktop's
+# qt6ct settings when a folder for them is given.
+start_wayland_game() {
+  local -a theme=()
+  if [ -n "${1:-}" ]; then
+    theme=(QT_QPA_PLATFORMTHEME=qt6ct "XDG_CONFIG_HOME=$1")
+  fi
+  env -u DISPLAY "${theme[@]}" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=kelmarin-shots \
+    XDG_RUNTIME_DIR="$runtime" "$game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=($game_pid)
+  sleep 3
+}
+
+# Clicks at a point of the compositor's screen.
+click_in() {
+  xdotool mousemove --window "$screen" "$1" "$2" click 1
+  xdotool mousemove --window "$screen" 1190 890
+  sleep 1
+}
+
+# mutter puts the game's first window at the same place each time; these are
+# its buttons and first cell there, in the compositor's pixels.
+wayland_hide=(864 558)
+wayland_give_up=(864 590)
+wayland_cell=(248 201)
+
+wayland() {
+  start_mutter
+  start_wayland_game
+  find_mutter
+  click_in "${wayland_hide[@]}"
+  "$grab" "$out/wayland-prompt.png" "$screen"
+  say "wayland-prompt.png"
+  xdotool key Return  # the proposal
+  sleep 1
+  xdotool key Return
+  sleep 2
+  click_in "${wayland_give_up[@]}"
+  "$grab" "$out/wayland-give-up.png" "$screen"
+  say "wayland-give-up.png"
+  xdotool key Return  # ends the game
+  wait "$game_pid" 2>/dev/null || true
+
+  # Windows' "High Contrast Black": black window, fields and buttons, white
+  # text, a cyan selection with black text on it.  The roles in qt6ct's order:
+  # WindowText, Button, Light, Midlight, Dark, Mid, Text, BrightText,
+  # ButtonText, Base, Window, Shadow, Highlight, HighlightedText, Link,
+  # LinkVisited, AlternateBase, NoRole, ToolTipBase, ToolTipText,
+  # PlaceholderText.
+  local scheme="$work/high-contrast-black.conf" text
+  local colours='#ff000000, #ff808080, #ff404040, #ff808080, #ff808080, #ffffffff, #ffffffff, #ffffffff, #ff000000, #ff000000, #ff000000, #ff1aebff, #ff000000, #ffffff00, #ff00ff00, #ff000000, #ff000000, #ff000000, #ffffffff, #ff808080'
+  {
+    echo "[ColorScheme]"
+    for group in active disabled inactive; do
+      text='#ffffffff'
+      [ "$group" = disabled ] && text='#ff808080'
+      echo "${group}_colors=$text, $colours"
+    done
+  } >"$scheme"
+  local look
+  look="$(desktop high-contrast "Sans Serif,10,-1,5,50,0,0,0,0,0")"
+  sed -i "s|^custom_palette=false|custom_palette=true\ncolor_scheme_path=$scheme|" "$look/qt6ct/qt6ct.conf"
+  start_wayland_game "$look"
+  click_in "${wayland_hide[@]}"
+  xdotool key Return
+  sleep 1
+  xdotool key Return
+  sleep 2
+  click_in "${wayland_cell[@]}"
+  "$grab" "$out/high-contrast.png" "$screen"
+  say "high-contrast.png"
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+}
+
 start_screen 1024x768
 play 1
 play 1 dark "$(desktop dark "Sans Serif,10,-1,5,50,0,0,0,0,0" darker)"
 play 1 12pt "$(desktop 12pt "Sans Serif,12,-1,5,50,0,0,0,0,0")"
 start_screen 1920x1440
 play 2
+start_screen 1280x960 bare
+wayland
 
 ls -l "$out"

@@ -2,6 +2,7 @@
 
 #include "accessibility/board_accessibility.h"
 #include "accessibility/text_field_accessibility.h"
+#include "colours.h"
 #include "commands.h"
 #include "eye_icon.h"
 #include "key_codes.h"
@@ -60,9 +61,23 @@ QStringList titleFamilies()
     return {comicNeue};
 }
 
+// A button with the boundary a high-contrast desktop needs (see
+// drawHighContrastBoundary); elsewhere Qt's own.
+class FramedButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        drawHighContrastBoundary(*this);
+    }
+};
+
 QPushButton* makeButton(const QString& caption, const QString& description, int top, QWidget* parent)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new FramedButton(caption, parent);
     // The caption is the button's accessible name; the description says what it does.
     button->setAccessibleDescription(description);
     button->setGeometry(px(8880), px(top), px(1700), px(400));

@@ -76,3 +76,9 @@ void WordBox::changeEvent(QEvent* event)
     // A new desktop palette: a system colour must follow it.
     if (event->type() == QEvent::ApplicationPaletteChange) applyBack();
 }
+
+void WordBox::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    drawHighContrastBoundary(*this);
+}

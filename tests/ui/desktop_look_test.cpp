@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -630,6 +631,186 @@ TEST_F(CursorHighlightTest, TheHighlightCoversTheBorderLineAndThePixelBeyondOnEv
     ASSERT_EQ(board->cursor(), CellIndex(LetterBoard::kPaintedCells, LetterBoard::kPaintedCells));
     EXPECT_EQ(sidesWithoutHighlight(), "none") << "at the last cell";
 }
+
+// ---- Boundaries on a high-contrast desktop ----
+
+namespace {
+
+// Windows' "High Contrast Black" as qt6ct hands it over: black window, text
+// fields and buttons, white text, a cyan selection with black text on it.
+QPalette highContrastPalette()
+{
+    QPalette p = QApplication::style()->standardPalette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button})
+        p.setColor(role, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        p.setColor(role, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(0x1a, 0xeb, 0xff));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    return p;
+}
+
+// One control of the window, made ready to be looked at.
+struct ControlCase {
+    const char* name;
+    QWidget* (*pick)(Form1&);
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ControlCase kControls[] = {
+    {"empty_box", [](Form1& f) -> QWidget* { return f.wo(12); }},
+    {"filled_box", [](Form1& f) -> QWidget* { return f.wo(2); }},
+    {"found_box",
+     [](Form1& f) -> QWidget* {
+         f.setWordBack(3, kGreen);
+         return f.wo(3);
+     }},
+    {"focused_box",
+     [](Form1& f) -> QWidget* {
+         f.wo(5)->setFocus(Qt::TabFocusReason);
+         return f.wo(5);
+     }},
+    {"last_box", [](Form1& f) -> QWidget* { return f.wo(20); }},
+    {"button", [](Form1& f) -> QWidget* { return f.bAufgeben(); }},
+};
+
+// The weakest contrast between the window's colour and the outermost ring of
+// pixels the control shows in the window.  A word box's bottom lies under
+// the box below, whose top line is the edge seen there, unless the box is
+// in front with the focus.
+double weakestBoundary(Form1& form, QWidget* control)
+{
+    QApplication::processEvents();
+    const QImage image = form.grab().toImage();
+    QRect ring = control->geometry();
+    if (auto* box = qobject_cast<WordBox*>(control)) {
+        const int i = box->index();
+        if (i < 20 && !box->hasFocus()) ring.setBottom(form.wo(i + 1)->geometry().top());
+        if (i > 1 && form.wo(i - 1)->hasFocus()) ring.setTop(form.wo(i - 1)->geometry().bottom());
+    }
+    const QColor window = form.palette().color(QPalette::Window);
+    double weakest = 21;
+    const auto see = [&](int x, int y) { weakest = std::min(weakest, contrastRatio(image.pixelColor(x, y), window)); };
+    for (int x = ring.left(); x <= ring.right(); ++x)
+        for (int y : {ring.top(), ring.bottom()}) see(x, y);
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+        for (int x : {ring.left(), ring.right()}) see(x, y);
+    return weakest;
+}
+
+// The control as Qt itself draws a line edit or a button with the same
+// size, font, palette and text, in the same window.
+QImage qtsOwn(Form1& form, QWidget* control)
+{
+    std::unique_ptr<QWidget> twin;
+    if (auto* box = qobject_cast<WordBox*>(control)) {
+        auto* edit = new QLineEdit(&form);
+        edit->setTextMargins(0, 0, 0, 0);
+        edit->setPalette(box->palette());
+        edit->setText(box->text());
+        edit->setCursorPosition(box->cursorPosition());
+        twin.reset(edit);
+    } else {
+        auto* button = new QPushButton(static_cast<QPushButton*>(control)->text(), &form);
+        button->setAutoDefault(false);
+        twin.reset(button);
+    }
+    twin->resize(control->size());
+    twin->show();
+    QApplication::processEvents();
+    return twin->grab().toImage();
+}
+
+}  // namespace
+
+class PaletteTest : public WindowTest {
+protected:
+    QPalette m_saved;
+    void SetUp() override
+    {
+        m_saved = QApplication::palette();
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        form.reset();
+        QApplication::setPalette(m_saved);
+    }
+};
+
+TEST(HighContrast, IsEveryTextAtSevenToOneTheSelectionsToo)
+{
+    EXPECT_TRUE(isHighContrast(highContrastPalette()));
+    // Black on #efefef is 18 : 1, white on the darker theme's window 16 : 1;
+    // their selections are 3.6 and 6.5 : 1.
+    EXPECT_FALSE(isHighContrast(QApplication::style()->standardPalette()));
+    EXPECT_FALSE(isHighContrast(darkPalette()));
+}
+
+class HighContrastBoundaryTest : public PaletteTest, public ::testing::WithParamInterface<ControlCase> {};
+
+// The desktop turns to high contrast while the game runs: every kind of
+// control then shows an edge that stands out from the window.
+TEST_P(HighContrastBoundaryTest, StandsOutThreeToOneFromTheWindow)
+{
+    QWidget* control = GetParam().pick(*form);
+    QApplication::processEvents();
+    QApplication::setPalette(highContrastPalette());
+    const double weakest = weakestBoundary(*form, control);
+    std::printf("%-12s its boundary stands out %.2f : 1 from the window\n", GetParam().name, weakest);
+    EXPECT_GE(weakest, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, HighContrastBoundaryTest, ::testing::ValuesIn(kControls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On the light and the dark palette every control is drawn as Qt draws it,
+// pixel for pixel, also after the desktop was high-contrast for a while.
+// (The box with the focus is left out: see below.)
+struct OrdinaryCase {
+    const char* name;
+    bool dark;
+};
+
+void PrintTo(const OrdinaryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OrdinaryLookTest : public PaletteTest, public ::testing::WithParamInterface<OrdinaryCase> {};
+
+TEST_P(OrdinaryLookTest, EveryControlIsQtsOwnPixelForPixel)
+{
+    const QPalette palette = GetParam().dark ? darkPalette() : QApplication::style()->standardPalette();
+    QApplication::setPalette(highContrastPalette());
+    QApplication::processEvents();
+    QApplication::setPalette(palette);
+    for (const ControlCase& c : kControls) {
+        SCOPED_TRACE(c.name);
+        QWidget* control = c.pick(*form);
+        // A twin cannot have the focus at the same time, nor its text
+        // cursor in the same phase of blinking.
+        if (control->hasFocus()) continue;
+        QApplication::processEvents();
+        const QImage own = qtsOwn(*form, control);
+        const QImage shown = control->grab().toImage();
+        ASSERT_EQ(shown.size(), own.size());
+        int differ = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != own.pixel(x, y);
+        EXPECT_EQ(differ, 0) << "pixels unlike Qt's own";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, OrdinaryLookTest,
+                         ::testing::Values(OrdinaryCase{"light", false}, OrdinaryCase{"dark", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContrastRatio, FollowsWcag)
 {

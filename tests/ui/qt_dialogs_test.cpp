@@ -26,6 +26,9 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -326,13 +329,53 @@ public:
 };
 
 // The title as a desktop draws it: bold, at 11 points, GNOME's size and the
-// larger of GNOME's and KDE's.
-int titleAdvance(const QString& title)
+// larger of GNOME's and KDE's, with 120 pixels beside it for the window icon
+// and the title-bar buttons.
+int desktopNeeds(const QString& title)
 {
     QFont font = QApplication::font();
     font.setPointSize(11);
     font.setBold(true);
-    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(title)));
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(title))) + 120;
+}
+
+// Qt 6.4's own title bar on Wayland, where the compositor draws none (mutter):
+// the "bradient" decoration of qtwayland 6.4.2
+// (src/plugins/decorations/bradient/main.cpp), its numbers written down here
+// and its paint() done again with them.
+struct Bradient {
+    static constexpr int kFrame = 3;  // margins(): 3 left and right, 30 on top
+    static constexpr int kButtonWidth = 18;
+    static constexpr int kButtonSpacing = 5;
+    static constexpr int kButtonsRightMargin = 8;
+    static constexpr int kIcon = 22;
+    static constexpr int kTitlePixelSize = 14;  // the painter's font, not bold
+
+    // Where the title lies on a box this wide, and where it may show.
+    struct Title {
+        qreal left, right;        // the title's advance
+        int clipLeft, clipRight;  // the clip's first and last pixel
+        bool whole() const { return left >= clipLeft && right <= clipRight + 1; }
+    };
+    static Title place(int boxWidth, const QString& title)
+    {
+        QFont font = QApplication::font();
+        font.setPixelSize(kTitlePixelSize);
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(title);
+        const int width = boxWidth + 2 * kFrame;  // the decoration's whole width
+        const int minimiseLeft = width - 3 * kButtonWidth - 2 * kButtonSpacing - kButtonsRightMargin;
+        // Centred over the whole width, the offset cut to a whole pixel.
+        const int dx = static_cast<int>((width - advance) / 2);
+        return {qreal(dx), dx + advance, kFrame + kButtonSpacing + kIcon + kButtonSpacing, minimiseLeft - kButtonSpacing};
+    }
+};
+
+// The least width at which the decoration shows the title whole.
+int bradientNeeds(const QString& title)
+{
+    int width = 1;
+    while (!Bradient::place(width, title).whole()) ++width;
+    return width;
 }
 
 const QString kError = QStringLiteral("Schwerer Ausnahmefehler !");
@@ -396,7 +439,8 @@ const BoxCase kBoxes[] = {
 }  // namespace
 
 // A desktop centres the title between the window icon and the title-bar
-// buttons and cuts what does not fit there, so every box leaves that room.
+// buttons and cuts what does not fit there, and so does Qt's own title bar
+// on Wayland: every box leaves room for both.
 TEST_P(BoxWidthTest, IsWideEnoughForItsTitle)
 {
     const BoxCase& c = GetParam();
@@ -405,30 +449,113 @@ TEST_P(BoxWidthTest, IsWideEnoughForItsTitle)
         return b.title == c.title && b.text.startsWith(c.textStart);
     });
     ASSERT_NE(box, driver.seen.end()) << "no box \"" << c.title.toStdString() << "\" came up";
-    const int needed = titleAdvance(c.title) + QtRuntime::kTitleBarRoom;
-    std::printf("%-14s %-26s width %3d, the title needs %3d\n", c.name, qPrintable(c.title), box->width, needed);
-    EXPECT_GE(box->width, needed) << c.title.toStdString();
+    std::printf("%-14s %-26s width %3d, a desktop's title bar needs %3d, Qt's on Wayland %3d\n", c.name,
+                qPrintable(c.title), box->width, desktopNeeds(c.title), bradientNeeds(c.title));
+    EXPECT_GE(box->width, desktopNeeds(c.title)) << c.title.toStdString();
+    const Bradient::Title shown = Bradient::place(box->width, c.title);
+    EXPECT_TRUE(shown.whole()) << c.title.toStdString() << ": from " << shown.left << " to " << shown.right
+                               << ", shown from " << shown.clipLeft << " to " << shown.clipRight;
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, BoxWidthTest, ::testing::ValuesIn(kBoxes),
                          [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
-// A title longer than any of the game's, on each kind of box the runtime
-// makes: the room must take effect on every one, whatever sizes it.
-TEST(QtRuntimeBoxes, ALongTitleWidensEveryKindOfBox)
+namespace {
+
+// Each kind of box the runtime makes, with a short text under the title, as
+// the desktop's font makes it: Qt's own when no desktop is set, GNOME's size
+// when XDG_CURRENT_DESKTOP=GNOME has Qt take GNOME's settings.  A short
+// title gets the least room from the box's own contents.
+enum class Kind { Ok, RetryCancel, Input };
+struct TitleCase {
+    const char* name;
+    Kind kind;
+    double points;  // the desktop font's size
+    const char* title;
+};
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<TitleCase> titleCases()
 {
+    const std::pair<const char*, const char*> titles[] = {
+        {"short", "Endlich!"},
+        {"prompt", "Zeilenanzahl"},
+        {"giveup", "Na ja, macht ja nix!"},
+        {"error", "Schwerer Ausnahmefehler !"},
+        {"long", "Ein Titel, viel länger als der Text darunter"},
+    };
+    const std::pair<const char*, double> desktops[] = {{"qt", 9}, {"gnome", 11}};
+    const std::pair<const char*, Kind> kinds[] = {{"ok", Kind::Ok}, {"retry", Kind::RetryCancel}, {"input", Kind::Input}};
+    static std::vector<std::string> names;
+    std::vector<TitleCase> cases;
+    names.reserve(std::size(titles) * std::size(desktops) * std::size(kinds));
+    for (const auto& [desktop, points] : desktops)
+        for (const auto& [kindName, kind] : kinds)
+            for (const auto& [titleName, title] : titles) {
+                names.push_back(std::string(desktop) + "_" + kindName + "_" + titleName);
+                cases.push_back({names.back().c_str(), kind, points, title});
+            }
+    return cases;
+}
+
+class TitleRoomTest : public ::testing::TestWithParam<TitleCase> {
+protected:
+    QFont m_saved = QApplication::font();
+    void SetUp() override
+    {
+        QFont desktop(QStringLiteral("DejaVu Sans"));
+        desktop.setPointSizeF(GetParam().points);
+        QApplication::setFont(desktop);
+    }
+    void TearDown() override { QApplication::setFont(m_saved); }
+};
+
+}  // namespace
+
+TEST_P(TitleRoomTest, TheTitleShowsWholeInEitherTitleBarOfAFixedSizeBox)
+{
+    const TitleCase& c = GetParam();
+    const QString title = QString::fromUtf8(c.title);
     QtRuntime rt;
     DialogDriver driver;
-    const QString title = QStringLiteral("Ein Titel, viel länger als der Text darunter");
-    const std::u16string t = title.toStdU16String();
-    driver.steps = {DialogDriver::press(QDialogButtonBox::Ok), DialogDriver::escape(),
-                    DialogDriver::press(QDialogButtonBox::Ok)};
-    rt.MsgBox(u"Kurz.", Box::OkOnly, t);
-    rt.MsgBox(u"Kurz.", Box::RetryCancel + Box::Exclamation, t);
-    rt.InputBox(u"Kurz.", t, u"1");
-
-    ASSERT_EQ(driver.seen.size(), 3u);
-    const int needed = titleAdvance(title) + QtRuntime::kTitleBarRoom;
-    for (const SeenBox& box : driver.seen) EXPECT_GE(box.width, needed) << box.buttons.join(", ").toStdString();
-    EXPECT_TRUE(driver.unexpected.isEmpty());
+    // Its size is fixed and it asks for no maximise button, where a window
+    // manager heeds that.
+    QSize least, greatest;
+    Qt::WindowFlags flags;
+    const auto look = [&](DialogDriver::Step answer) -> DialogDriver::Step {
+        return [&, answer](QWidget* w) {
+            least = w->minimumSize();
+            greatest = w->maximumSize();
+            flags = w->windowFlags();
+            answer(w);
+        };
+    };
+    switch (c.kind) {
+    case Kind::Ok:
+        driver.steps = {look(DialogDriver::press(QDialogButtonBox::Ok))};
+        rt.MsgBox(u"Kurz.", Box::OkOnly, title.toStdU16String());
+        break;
+    case Kind::RetryCancel:
+        driver.steps = {look(DialogDriver::escape())};
+        rt.MsgBox(u"Kurz.", Box::RetryCancel + Box::Exclamation, title.toStdU16String());
+        break;
+    case Kind::Input:
+        driver.steps = {look(DialogDriver::press(QDialogButtonBox::Ok))};
+        rt.InputBox(u"Kurz.", title.toStdU16String(), u"1");
+        break;
+    }
+    ASSERT_EQ(driver.seen.size(), 1u);
+    EXPECT_EQ(least, greatest) << "a size of its own";
+    EXPECT_FALSE(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    ASSERT_TRUE(driver.unexpected.isEmpty());
+    const int width = driver.seen[0].width;
+    std::printf("%-22s width %3d, a desktop's title bar needs %3d, Qt's on Wayland %3d\n", c.name, width,
+                desktopNeeds(title), bradientNeeds(title));
+    EXPECT_GE(width, desktopNeeds(title));
+    const Bradient::Title shown = Bradient::place(width, title);
+    EXPECT_TRUE(shown.whole()) << "from " << shown.left << " to " << shown.right << ", shown from " << shown.clipLeft
+                               << " to " << shown.clipRight;
 }
+
+INSTANTIATE_TEST_SUITE_P(KindsAndTitles, TitleRoomTest, ::testing::ValuesIn(titleCases()),
+                         [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
