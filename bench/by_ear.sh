@@ -9,7 +9,7 @@
 # Each run plays on a private desktop of its own (an X server, a session
 # bus with the accessibility bus, Orca with settings in memory), as the Orca
 # test does; a run takes one to ten minutes.  The raw output of each run is
-# kept in build/bench/results/by-ear-<puzzle>-<n>.txt.
+# kept in build/bench/results/by-ear/<puzzle>-<n>.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
@@ -19,7 +19,7 @@ build=${KELMARIN_BUILD_DIR:-build}
   scripts/configure.sh bench "$build"
   cmake --build "$build" --target kelmarin
 } >&2
-results="$build/bench/results"
+results="$build/bench/results/by-ear"
 mkdir -p "$results"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -31,7 +31,7 @@ echo "|---|---|---|---|---|---|---|"
 for puzzle in sample four; do
   lines=()
   for ((n = 1; n <= runs; ++n)); do
-    out="$results/by-ear-$puzzle-$n.txt"
+    out="$results/$puzzle-$n.txt"
     printf 'by ear: %s, run %d of %d ...\n' "$puzzle" "$n" "$runs" >&2
     tests/support/a11y_session.sh /usr/bin/python3 bench/by_ear.py "$build/app/kelmarin" --puzzle="$puzzle" \
       --report >"$out" 2>&1 || printf '  failed: see %s\n' "$out" >&2
