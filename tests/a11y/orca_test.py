@@ -43,8 +43,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orca_player import (TIMEOUT, Orca, Player, Solver, check, failures, find, focus_window,  # noqa: E402
-                         game_app, key_closing_box, keys, log, no_key_repeat, read_grid, type_text)
+from orca_player import (TIMEOUT, Orca, Player, Solver, check, children, failures, find,  # noqa: E402
+                         focus_window, game_app, key_closing_box, keys, log, no_key_repeat, read_grid,
+                         safe_name, type_text)
 
 # From the last prompt's Enter to Orca's next speech: about 0.4 s on a quiet
 # machine, up to 4.6 s seen under the sanitizers with other builds running;
@@ -98,8 +99,17 @@ def play(orca, game_pid, report):
     since = orca.mark()
     between = time.monotonic() - orca.start
     key_closing_box("Return", app, "Spaltenanzahl")
-    prompt = orca.said(since, "Zeilenanzahl")
-    if prompt is None or orca.wait_for("the proposal", field.match, prompt) is None:
+    # On a loaded machine Orca may hear the second box's field take the
+    # focus before the box itself comes up: it then reads the field's
+    # selected proposal ("14", "ausgewählt") and never names the box (seen
+    # in 2 of 10 sanitized runs beside six busy loops).  With the box on the
+    # bus, that is the second prompt heard all the same.
+    prompt = orca.wait_for("the second prompt",
+                           lambda line: "Zeilenanzahl" in line or line.strip(" .") == "ausgewählt", since)
+    if prompt is None or not check(any(safe_name(window) == "Zeilenanzahl" for window in children(app)),
+                                   "the second prompt is on the accessibility bus"):
+        return
+    if "Zeilenanzahl" in orca.lines[prompt][1] and orca.wait_for("the proposal", field.match, prompt) is None:
         return
     # The same step without a new board, printed beside the silence after
     # the last prompt, so that the figure shows what the machine made of it.
