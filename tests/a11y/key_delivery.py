@@ -53,6 +53,7 @@ import pyatspi  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from orca_player import Orca, focus_window  # noqa: E402
+from screen_reader_client import children, find, safe  # noqa: E402
 
 WORDS = ["HAUS", "MAUS", "MOND", "BROT"]
 SIZE = 14
@@ -63,13 +64,6 @@ CELL = re.compile(r"(\S), Spalte (\d+), Zeile (\d+)")
 
 def log(message):
     print(message, flush=True)
-
-
-def safe(call, default=None):
-    try:
-        return call()
-    except Exception:
-        return default
 
 
 
@@ -155,23 +149,6 @@ class Listener:
             if time.monotonic() > end:
                 raise SystemExit(f"FAIL: {what} did not happen within {timeout} s")
             self.pump(time.monotonic() + 0.02)
-
-
-def children(obj):
-    count = safe(lambda: obj.childCount, 0)
-    return [c for c in (safe(lambda i=i: obj.getChildAtIndex(i)) for i in range(count)) if c is not None]
-
-
-def find(obj, role, name, depth=6):
-    for child in children(obj):
-        child_role, child_name = safe(lambda: child.getRoleName()), safe(lambda: child.name)
-        if child_role == role and (name(child_name) if callable(name) else child_name == name):
-            return child
-        if depth > 1 and child_role != "table":
-            found = find(child, role, name, depth - 1)
-            if found is not None:
-                return found
-    return None
 
 
 def top_level(app, title):

@@ -343,12 +343,11 @@ class Solver:
         states = [text for text in lines if STATE.match(text)]
         return (not states[0].startswith("nicht")) if states else None
 
-    def step(self, direction, cell, what):
-        """Arrows that take the cursor one cell along a direction (or back);
-        whether Orca calls the cell marked.  A step down reads the whole row,
-        a diagonal one the cell passed on the way too: the state is the one
-        said after the cell's own name."""
-        names = direction
+    def step(self, names, cell, what):
+        """The arrows that take the cursor one cell along a direction (or
+        back); whether Orca calls the cell marked.  A step down reads the
+        whole row, a diagonal one the cell passed on the way too: the state
+        is the one said after the cell's own name."""
         name = f"Spalte {cell[0]}, Zeile {cell[1]}."
         first = len(self.pressed)
         since = self.press("arrow", *names)
@@ -453,20 +452,16 @@ class Solver:
                 aside = (start[0] - 1, start[1]) if start[0] > 1 else (start[0] + 1, start[1])
                 self.step(["Left" if aside[0] < start[0] else "Right"], aside, "the step aside")
                 state = self.step(["Right" if aside[0] < start[0] else "Left"], start, "the step back")
-            # The player listens to Enter's answer up to the last direction
-            # that had to be tried.
+            # The player listens to Enter's answer up to the direction that
+            # held the word, or to its end.
             heard_up_to = len(DIRECTIONS) - 1
             for d, direction in enumerate(DIRECTIONS):
                 if nexts[direction] != word[1]:
                     continue
                 letters = self.read(direction, word)
-                if letters[:len(word) - 1] != list(word[1:]):
-                    continue
-                heard_up_to = d
-                if self.walk(word, start, direction, state):
+                if letters[:len(word) - 1] == list(word[1:]) and self.walk(word, start, direction, state):
+                    heard_up_to = d
                     break
-            else:
-                heard_up_to = len(DIRECTIONS) - 1
             self.need(enter, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS[:heard_up_to + 1]))
         return self.found(word)
 
