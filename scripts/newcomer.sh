@@ -3,7 +3,8 @@
 # root (debootstrap's minimal variant plus git), the repository cloned into
 # it, and the README's commands one after another, as root, with no display
 # and no LANG.  For each command it reports whether it did what the README
-# says, how long it took and which packages it pulled in.
+# says, how long it took and which packages it pulled in; docs/setup.md keeps
+# the figures of the last run.
 #
 #   scripts/newcomer.sh [--ref REV] [STEP...]
 #   scripts/newcomer.sh --sizes
@@ -15,7 +16,8 @@
 # branch or tag to clone: only what is committed is taken.
 #
 # --sizes reports instead what each package set of scripts/install-deps.sh
-# downloads and takes on disk (MiB) when installed into a clean root.
+# downloads and takes on disk (MiB) when installed into a clean root, the
+# table of docs/setup.md.
 #
 # It needs root for chroot.  The clean root is made once with debootstrap (a
 # few minutes) into build/debian12-base, the same one scripts/package.sh

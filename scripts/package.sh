@@ -84,12 +84,12 @@ echo "Depends: $depends"
 # Qt's German catalogue first, which the game loads at run time; then what
 # dpkg-shlibdeps gives: exactly the libraries the game links, each with the
 # lowest version that has every symbol it uses.  So on Debian 12 the field is
-# always this one, which the README quotes.  Anything else means the package
-# was built another way, or the game links other libraries or newer symbols
-# than the README says.
+# always this one, which docs/package.md quotes.  Anything else means the
+# package was built another way, or the game links other libraries or newer
+# symbols than docs/package.md says.
 expected_depends="qt6-translations-l10n, libc6 (>= 2.34), libgcc-s1 (>= 3.0), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.1.2), libqt6widgets6 (>= 6.1.2), libstdc++6 (>= 11)"
 [ "$depends" = "$expected_depends" ] ||
-  fail "Depends is not the catalogue and what dpkg-shlibdeps gives on Debian 12, as the README says: $expected_depends"
+  fail "Depends is not the catalogue and what dpkg-shlibdeps gives on Debian 12, as docs/package.md says: $expected_depends"
 
 expected="$(sort <<EOF
 ./usr/games/kelmarin
