@@ -13,13 +13,14 @@ Prints each file with the links it holds and every link that leads nowhere,
 and ends with status 1 when there is one.  Python 3 alone, nothing else.
 """
 
+import functools
 import pathlib
 import re
 import sys
 import unicodedata
 import urllib.parse
 
-FENCE = re.compile(r"^ {0,3}(`{3,}|~{3,})")
+FENCE = re.compile(r"^ {0,3}(`{3,}|~{3,})(.*)$")
 HEADING = re.compile(r"^ {0,3}(#{1,6})[ \t]+(.*?)(?:[ \t]+#+)?[ \t]*$")
 CODE_SPAN = re.compile(r"(`+)(.+?)\1")
 # [text](target) and ![alt](target); the text may hold one level of brackets
@@ -39,7 +40,9 @@ def prose_lines(text):
     for number, line in enumerate(text.splitlines(), start=1):
         opening = FENCE.match(line)
         if fence:
-            if opening and opening.group(1)[0] == fence[0] and len(opening.group(1)) >= len(fence):
+            # Only a bare run of the same marks, as long or longer, closes it.
+            if (opening and not opening.group(2).strip() and opening.group(1)[0] == fence[0]
+                    and len(opening.group(1)) >= len(fence)):
                 fence = None
             continue
         if opening:
@@ -61,20 +64,19 @@ def slug(text):
     return kept.replace(" ", "-")
 
 
-def anchors_of(path, cache={}):
-    if path not in cache:
-        found, seen = set(), {}
-        for _, line, prose in prose_lines(path.read_text(encoding="utf-8")):
-            found.update(HTML_ANCHOR.findall(prose))
-            heading = HEADING.match(line)
-            if not heading:
-                continue
-            base = slug(heading_text(heading.group(2)))
-            count = seen.get(base, 0)
-            seen[base] = count + 1
-            found.add(base if count == 0 else f"{base}-{count}")
-        cache[path] = found
-    return cache[path]
+@functools.lru_cache(maxsize=None)
+def anchors_of(path):
+    found, seen = set(), {}
+    for _, line, prose in prose_lines(path.read_text(encoding="utf-8")):
+        found.update(HTML_ANCHOR.findall(prose))
+        heading = HEADING.match(line)
+        if not heading:
+            continue
+        base = slug(heading_text(heading.group(2)))
+        count = seen.get(base, 0)
+        seen[base] = count + 1
+        found.add(base if count == 0 else f"{base}-{count}")
+    return found
 
 
 def targets(text):
@@ -139,7 +141,7 @@ def main():
         print(f"{page.relative_to(root)}: {links(count)}, " + (f"{len(found)} broken" if found else "all resolve"))
     for problem in problems:
         print(f"BROKEN: {problem}")
-    print(f"{links(total)} in {len(pages)} pages: "
+    print(f"{links(total)} in {len(pages)} page{'' if len(pages) == 1 else 's'}: "
           + (f"{len(problems)} broken" if problems else "every one resolves"))
     return 1 if problems else 0
 
