@@ -4,13 +4,15 @@
 //     screen_grab FILE WINDOW [WINDOW ...]
 //     screen_grab --nested DISPLAY COMPOSITOR FILE WINDOW [WINDOW ...]
 //
-// WINDOW is an X window id as xdotool prints it.  With --nested the windows
-// are of DISPLAY, the XWayland of a compositor nested in this X display as
-// its window COMPOSITOR: their frames are read there and found in the
-// compositor's window, whose top left is XWayland's 0, 0.  The picture is the smallest
+// WINDOW is an X window id as xdotool prints it.  The picture is the smallest
 // rectangle of the screen that holds every window's frame, so a dialog is
 // caught together with the window it belongs to.  The picture is written
 // with a palette of 256 colours to keep the file small.
+//
+// With --nested the windows are of DISPLAY, the XWayland of a compositor
+// nested in this X display as its window COMPOSITOR: their frames are read
+// there and found in the compositor's window, whose top left is XWayland's
+// 0, 0.
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
