@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    choosePlatform();
     keepGtkOffAccessibilityBus();
     QApplication app(argc, argv);
     describeApplication();

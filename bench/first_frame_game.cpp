@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    choosePlatform();
     keepGtkOffAccessibilityBus();
     QApplication app(argc, argv);
     describeApplication();

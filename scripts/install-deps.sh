@@ -33,11 +33,15 @@ packages_for() {
     # Condensed (fonts-dejavu-extra) and Nimbus Sans (fonts-urw-base35).
     # Qt's GTK theme, which GNOME desktops load: one test checks that the
     # GTK it brings adds no second application to the accessibility bus.
+    # GNOME's compositor mutter with XWayland, and xwininfo (x11-utils):
+    # one test starts the game as GNOME's Wayland session does and measures
+    # where its boxes open.  GDK's introspection data (gir1.2-gtk-3.0), with
+    # which a test reads the screen's pixels under the board's cursor.
     test)
       echo libgtest-dev libgmock-dev fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 \
         xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
         desktop-file-utils appstream locales dpkg-dev file lintian libbenchmark-dev \
-        orca qt6-gtk-platformtheme
+        orca qt6-gtk-platformtheme mutter xwayland x11-utils gir1.2-gtk-3.0
       ;;
     # The benchmarks run on a virtual X server with the tests' text font, so
     # that figures compare; callgrind profiles the generator and counts the
@@ -57,9 +61,10 @@ packages_for() {
     # A virtual X server with a window manager for the title bars, xdotool to
     # play, libxcb's header for the grabber in tools/, a text font, and
     # qt6ct, which hands the game a desktop's font and palette; mutter, nested
-    # in the X server as GNOME's Wayland compositor, with Qt's Wayland
-    # platform, which draws its own title bars there.
-    screenshots) echo xvfb xdotool openbox libxcb1-dev fonts-dejavu-core qt6ct mutter dbus qt6-wayland ;;
+    # in the X server as GNOME's Wayland compositor, with XWayland, through
+    # which the game runs there, and Qt's Wayland platform, which draws its
+    # own title bars where a player asks for it.
+    screenshots) echo xvfb xdotool openbox libxcb1-dev fonts-dejavu-core qt6ct mutter xwayland dbus qt6-wayland ;;
     # CPack's Debian generator reads the libraries the game links with
     # dpkg-shlibdeps (dpkg-dev), which it finds with file; lintian checks the
     # package against Debian's policy.

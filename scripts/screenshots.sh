@@ -12,10 +12,16 @@
 #                   with the keyboard cursor on the clicked letter
 #   puzzle-12pt.png the same game on a desktop with a 12-point font, with the
 #                   cursor, and prompt-12pt.png: the size prompt over it
+#   gnome-prompt.png, gnome-help.png
+#                   the column prompt and the help box over the window under
+#                   GNOME's mutter on Wayland with XWayland, started as
+#                   GNOME's session starts a program: on XWayland, with
+#                   GNOME's title bars
 #   wayland-prompt.png, wayland-give-up.png
-#                   the column prompt and the give-up box under GNOME's
-#                   mutter on Wayland, where Qt draws the title bars itself
-#                   and mutter puts the boxes beside the window
+#                   the column prompt and the give-up box there with the
+#                   game on Wayland itself (QT_QPA_PLATFORM=wayland), where
+#                   Qt draws the title bars and mutter puts the boxes beside
+#                   the window
 #   high-contrast.png
 #                   a game there on a black, white and cyan palette (qt6ct,
 #                   Fusion), the word boxes and buttons with their edges
@@ -193,22 +199,34 @@ play() {
   wait "$game_pid" 2>/dev/null || true
 }
 
-# GNOME's compositor on the screen, as a window of 1200 x 900 pixels, without
-# XWayland.  The game's Wayland windows are not X windows, so pictures are
-# of the whole of its screen.
+# GNOME's compositor on the screen, as a window of 1200 x 900 pixels,
+# without XWayland, or with it given "xwayland" (then xdisplay and
+# xauthority name XWayland's display).  The game's Wayland windows are not
+# X windows, so pictures of them are of the whole of its screen.
 start_mutter() {
-  runtime="$work/runtime"
+  runtime="$work/runtime-${1:-wayland}"
   mkdir -p "$runtime"
   chmod 700 "$runtime"
+  local -a x11=(--no-x11)
+  [ "${1:-}" = xwayland ] && x11=()
   env XDG_RUNTIME_DIR="$runtime" GSETTINGS_BACKEND=memory MUTTER_DEBUG_DUMMY_MODE_SPECS=1200x900 \
-    dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=kelmarin-shots \
+    dbus-run-session -- mutter --nested --wayland "${x11[@]}" --wayland-display=kelmarin-shots \
     >"$work/mutter.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     [ -S "$runtime/kelmarin-shots" ] && break
     sleep 0.1
   done
   [ -S "$runtime/kelmarin-shots" ] || fail "mutter did not start: $(tail -n 5 "$work/mutter.log")"
+  [ "${1:-}" = xwayland ] || return 0
+  xdisplay=""
+  for _ in $(seq 100); do
+    xdisplay="$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log")"
+    xauthority="$(ls "$runtime"/.mutter-Xwaylandauth.* 2>/dev/null | head -n1)"
+    [ -n "$xdisplay" ] && [ -n "$xauthority" ] && return 0
+    sleep 0.1
+  done
+  fail "mutter started no XWayland: $(tail -n 5 "$work/mutter.log")"
 }
 
 # Sets screen to the X window that shows the compositor's screen, which
@@ -303,6 +321,54 @@ wayland() {
   wait "$game_pid" 2>/dev/null || true
 }
 
+# A command on XWayland's display.
+on_xwayland() {
+  env DISPLAY="$xdisplay" XAUTHORITY="$xauthority" "$@"
+}
+
+# The game as GNOME's Wayland session starts it from its menu: the
+# session's variables and no QT_QPA_PLATFORM, so it runs on XWayland, where
+# mutter draws GNOME's title bars and puts every box over the window.
+gnome() {
+  start_mutter xwayland
+  env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=kelmarin-shots DISPLAY="$xdisplay" XAUTHORITY="$xauthority" \
+    XDG_RUNTIME_DIR="$runtime" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
+    "$game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=($game_pid)
+  local window prompt box
+  window="$(on_xwayland timeout 30 xdotool search --sync --all --onlyvisible --pid "$game_pid" \
+    --name '^Kelmarinspiel$' | head -n1)" || true
+  [ -n "$window" ] || fail "the game showed no window on XWayland"
+  find_mutter
+  sleep 1
+  on_xwayland xdotool mousemove --window "$window" "${hide_button[@]}" click 1
+  prompt="$(on_xwayland timeout 20 xdotool search --sync --all --onlyvisible --pid "$game_pid" \
+    --name '^Spaltenanzahl$' | head -n1)" || true
+  [ -n "$prompt" ] || fail "no column prompt came up on XWayland"
+  on_xwayland xdotool mousemove 1190 890
+  sleep 1
+  XAUTHORITY="$xauthority" "$grab" --nested "$xdisplay" "$screen" "$out/gnome-prompt.png" "$window" "$prompt"
+  say "gnome-prompt.png"
+  on_xwayland xdotool key Return  # the proposal: 23 columns
+  on_xwayland timeout 20 xdotool search --sync --all --onlyvisible --pid "$game_pid" --name '^Zeilenanzahl$' \
+    >/dev/null || fail "no row prompt came up on XWayland"
+  on_xwayland xdotool key Return  # and 23 rows
+  sleep 2
+  on_xwayland xdotool mousemove --window "$window" $(cell_centre 2 2) click 1
+  sleep 0.5
+  on_xwayland xdotool mousemove --window "$window" "${help_button[@]}" click 1
+  box="$(on_xwayland timeout 20 xdotool search --sync --all --onlyvisible --pid "$game_pid" \
+    --name '^Kelmarin V1.0$' | head -n1)" || true
+  [ -n "$box" ] || fail "no help box came up on XWayland"
+  on_xwayland xdotool mousemove 1190 890
+  sleep 1
+  XAUTHORITY="$xauthority" "$grab" --nested "$xdisplay" "$screen" "$out/gnome-help.png" "$window" "$box"
+  say "gnome-help.png"
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+}
+
 start_screen 1024x768
 play 1
 play 1 dark "$(desktop dark "Sans Serif,10,-1,5,50,0,0,0,0,0" darker)"
@@ -311,5 +377,7 @@ start_screen 1920x1440
 play 2
 start_screen 1280x960 bare
 wayland
+start_screen 1280x960 bare
+gnome
 
 ls -l "$out"

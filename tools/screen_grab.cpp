@@ -2,11 +2,17 @@
 // manager put round them, as one PNG picture:
 //
 //     screen_grab FILE WINDOW [WINDOW ...]
+//     screen_grab --nested DISPLAY COMPOSITOR FILE WINDOW [WINDOW ...]
 //
 // WINDOW is an X window id as xdotool prints it.  The picture is the smallest
 // rectangle of the screen that holds every window's frame, so a dialog is
 // caught together with the window it belongs to.  The picture is written
 // with a palette of 256 colours to keep the file small.
+//
+// With --nested the windows are of DISPLAY, the XWayland of a compositor
+// nested in this X display as its window COMPOSITOR: their frames are read
+// there and found in the compositor's window, whose top left is XWayland's
+// 0, 0.
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -97,9 +103,15 @@ int main(int argc, char* argv[])
     qunsetenv("QT_SCALE_FACTOR");
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    QString nestedDisplay, compositorWindow;
+    if (args.size() > 3 && args[1] == QLatin1String("--nested")) {
+        nestedDisplay = args[2];
+        compositorWindow = args[3];
+        args.remove(1, 3);
+    }
     if (args.size() < 3) {
-        std::fputs("usage: screen_grab FILE WINDOW [WINDOW ...]\n", stderr);
+        std::fputs("usage: screen_grab [--nested DISPLAY COMPOSITOR] FILE WINDOW [WINDOW ...]\n", stderr);
         return 2;
     }
     auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
@@ -109,16 +121,32 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    QRect area;
-    for (qsizetype i = 2; i < args.size(); ++i) {
+    auto frameOf = [](xcb_connection_t* connection, const QString& id) {
         bool ok = false;
-        const auto window = static_cast<xcb_window_t>(args[i].toULong(&ok, 0));
-        const QRect frame = ok ? frameOnScreen(x11->connection(), window) : QRect();
-        if (frame.isEmpty()) {
-            std::fprintf(stderr, "screen_grab: no window %s\n", qPrintable(args[i]));
+        const auto window = static_cast<xcb_window_t>(id.toULong(&ok, 0));
+        const QRect frame = ok ? frameOnScreen(connection, window) : QRect();
+        if (frame.isEmpty()) std::fprintf(stderr, "screen_grab: no window %s\n", qPrintable(id));
+        return frame;
+    };
+    xcb_connection_t* windows = x11->connection();
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> nested(nullptr, &xcb_disconnect);
+    QPoint origin;
+    if (!nestedDisplay.isEmpty()) {
+        const QRect compositor = frameOf(x11->connection(), compositorWindow);
+        nested.reset(xcb_connect(qPrintable(nestedDisplay), nullptr));
+        if (compositor.isEmpty() || xcb_connection_has_error(nested.get())) {
+            std::fprintf(stderr, "screen_grab: cannot reach %s in its compositor\n", qPrintable(nestedDisplay));
             return 1;
         }
-        area |= frame;
+        windows = nested.get();
+        origin = compositor.topLeft();
+    }
+
+    QRect area;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const QRect frame = frameOf(windows, args[i]);
+        if (frame.isEmpty()) return 1;
+        area |= frame.translated(origin);
     }
     area &= screen->geometry();
 

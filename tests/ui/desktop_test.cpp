@@ -59,11 +59,11 @@ protected:
 
     QAccessibleInterface* boardInterface() const { return QAccessible::queryAccessibleInterface(form->board()); }
 
-    // A cell's rectangle on the screen.
-    QRect globalCellRect(int column, int row) const
+    // Where the cursor's frame stands on a cell, on the screen (at scale 1):
+    // the cell's 17 pixels on a 16-pixel pitch and one pixel all round.
+    QRect globalFrameRect(int column, int row) const
     {
-        const QRect r = LetterBoard::cellRect(CellIndex(column, row));
-        return QRect(form->board()->mapToGlobal(r.topLeft()), r.size());
+        return QRect(form->board()->mapToGlobal(QPoint((column - 1) * 16 - 1, (row - 1) * 16 - 1)), QSize(19, 19));
     }
 };
 
@@ -107,7 +107,7 @@ TEST_F(DesktopTest, BoardShowsEachShownCellWithLetterPlaceAndMark)
         EXPECT_EQ(bool(cell->state().checked), c.marked);
         EXPECT_EQ(cell->text(QAccessible::Description),
                   c.marked ? QStringLiteral("markiert") : QStringLiteral("nicht markiert"));
-        EXPECT_EQ(cell->rect(), globalCellRect(c.column, c.row));
+        EXPECT_EQ(cell->rect(), globalFrameRect(c.column, c.row));
 
         // The same object however a screen reader reaches it.
         EXPECT_EQ(table->cellAt(c.row - 1, c.column - 1), cell);

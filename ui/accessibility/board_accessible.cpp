@@ -3,12 +3,45 @@
 #include "board_accessibility.h"
 #include "colours.h"
 
+#include <QScreen>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
+
+// The screen's own pixels for a rectangle of the board, and back.  Qt hands
+// screen readers its rectangles as they are, in device-independent pixels,
+// but a screen reader and a magnifier take them in the screen's pixels (X11's
+// on an X display): at 200 % every place would be told at half its distance
+// from the screen's corner.  A screen's top left is the same in both.
+struct ScreenPixels {
+    QPoint origin;
+    qreal ratio = 1;
+};
+
+ScreenPixels screenPixels(const QWidget* widget)
+{
+    const QScreen* screen = widget->screen();
+    return {screen ? screen->geometry().topLeft() : QPoint(), widget->devicePixelRatioF()};
+}
+
+QRect toScreenPixels(const QWidget* widget, const QRect& r)
+{
+    const ScreenPixels screen = screenPixels(widget);
+    const QPointF topLeft = QPointF(widget->mapToGlobal(r.topLeft()) - screen.origin) * screen.ratio;
+    return QRectF(topLeft + QPointF(screen.origin), QSizeF(r.size()) * screen.ratio).toAlignedRect();
+}
+
+QPoint fromScreenPixels(const QWidget* widget, QPoint point)
+{
+    const ScreenPixels screen = screenPixels(widget);
+    const QPointF logical = QPointF(point - screen.origin) / screen.ratio + QPointF(screen.origin);
+    const QPointF local = widget->mapFromGlobal(logical);
+    return QPoint(qFloor(local.x()), qFloor(local.y()));
+}
 
 // Orca speaks a changed checked state of a table cell only when the cell has
 // an action named exactly "toggle"; but it also reads such a cell as a check
@@ -44,11 +77,13 @@ public:
     }
     void setText(QAccessible::Text, const QString&) override {}
 
+    // Where the cursor's frame stands on this cell, which reaches a pixel
+    // beyond the cell: what a magnifier following the cursor must show
+    // whole.
     QRect rect() const override
     {
         if (!m_board) return {};
-        const QRect r = LetterBoard::cellRect(m_cell);
-        return QRect(m_board->mapToGlobal(r.topLeft()), r.size());
+        return toScreenPixels(m_board, LetterBoard::cellRect(m_cell).adjusted(-1, -1, 1, 1));
     }
 
     QAccessible::Role role() const override { return QAccessible::Cell; }
@@ -143,7 +178,7 @@ QAccessibleInterface* NoticeAccessible::parent() const
 
 QRect NoticeAccessible::rect() const
 {
-    return m_board ? QRect(m_board->mapToGlobal(QPoint()), m_board->size()) : QRect();
+    return m_board ? toScreenPixels(m_board, m_board->rect()) : QRect();
 }
 
 BoardAccessible::BoardAccessible(LetterBoard* board) : QAccessibleWidget(board, QAccessible::Table)
@@ -160,6 +195,11 @@ BoardAccessible::~BoardAccessible()
     forgetCells();
     QAccessible::deleteAccessibleInterface(m_statusLineId);
     QAccessible::deleteAccessibleInterface(m_noticeId);
+}
+
+QRect BoardAccessible::rect() const
+{
+    return board()->isVisible() ? toScreenPixels(board(), board()->rect()) : QRect();
 }
 
 QAccessible::State BoardAccessible::state() const
@@ -231,7 +271,7 @@ int BoardAccessible::indexOfChild(const QAccessibleInterface* child) const
 
 QAccessibleInterface* BoardAccessible::childAt(int x, int y) const
 {
-    const int cell = board()->cellAt(board()->mapFromGlobal(QPoint(x, y)));
+    const int cell = board()->cellAt(fromScreenPixels(board(), QPoint(x, y)));
     return cell ? cellInterface(cell) : nullptr;
 }
 

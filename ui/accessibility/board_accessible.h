@@ -112,6 +112,9 @@ public:
 
     LetterBoard* board() const { return static_cast<LetterBoard*>(widget()); }
 
+    // The board, its cells and its notice are placed in the screen's own
+    // pixels, as screen readers and magnifiers take them.
+    QRect rect() const override;
     QAccessible::State state() const override;
     QAccessibleInterface* focusChild() const override;
 
