@@ -15,6 +15,7 @@ gives it no speech server, so a run is alike with or without sound.
 """
 
 import ctypes
+import json
 import os
 import re
 import signal
@@ -49,7 +50,10 @@ def check(condition, message):
 class Orca:
     """Orca in a process group of its own, and what it has said so far."""
 
-    def __init__(self, work):
+    def __init__(self, work, quick=False):
+        """With quick, Orca keeps the README's preferences for the game
+        ("Quicker to hear with Orca"): no whole rows in tables, no echo of
+        letters and digits."""
         self.debug_file = os.path.join(work, "orca-debug.out")
         home = os.path.join(work, "home")
         os.makedirs(home)
@@ -57,6 +61,15 @@ class Orca:
                    XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                    LANG="de_DE.UTF-8", LANGUAGE="de", LC_ALL="de_DE.UTF-8")
+        if quick:
+            # Where Orca's preferences dialog keeps what is set for one
+            # application (Orca+Ctrl+Space).
+            folder = os.path.join(env["XDG_DATA_HOME"], "orca", "app-settings")
+            os.makedirs(folder)
+            general = {"readFullRowInGUITable": False, "enableAlphabeticKeys": False, "enableNumericKeys": False}
+            with open(os.path.join(folder, "Kelmarin.conf"), "w") as conf:
+                json.dump({"profiles": {"default": {"general": general, "pronunciations": {}, "keybindings": {}}}},
+                          conf)
         self.process = subprocess.Popen(
             ["/usr/bin/python3", os.path.join(HERE, "orca_line_buffered.py"), "--debug-file", self.debug_file],
             env=env, stdout=open(os.path.join(work, "orca.log"), "w"), stderr=subprocess.STDOUT,
@@ -277,17 +290,16 @@ class Solver:
     letter and tells the next letter in the three directions; where that
     is the word's second letter, the direction's key (1, 2 or 3) reads on;
     where the line spells the word, the solver walks along it and presses
-    Space on each letter Orca does not call marked (on the first, which it
-    jumped to, Space itself says whether it was), until Orca says the word
-    is found.  Otherwise it jumps on.  Enter only where the jump stays, on
-    the board's only such letter.
+    Space on each letter, and again where Orca says it is no longer
+    marked, until Orca says the word is found.  Otherwise it jumps on.
+    Enter only where the jump stays, on the board's only such letter.
 
     Every key is kept with what the player had to hear of its answer: the
     key's own echo, then after a jump or Enter the next letters up to the
     direction that decides, after a direction key the readout up to the
-    letter that decides, after an arrow its first line, after Space the
-    state word or the word found, after F5 the words left up to the
-    first."""
+    letter that decides, after an arrow nothing (the player knows where it
+    goes), after Space the state word or the word found, after F5 the words
+    left up to the first."""
 
     def __init__(self, orca):
         self.orca = orca
@@ -340,31 +352,14 @@ class Solver:
 
     # ---- what the keys tell ----
 
-    def state_after(self, since, name=None):
-        """Whether Orca called a cell marked: the first state it said after
-        the cell's name (any cell's when name is None), or None."""
-        lines = self.heard_after(since)
-        if name is not None:
-            named = [i for i, text in enumerate(lines) if text.endswith(", " + name)]
-            if not named:
-                return None
-            lines = lines[named[0]:]
-        states = [text for text in lines if STATE.match(text)]
-        return (not states[0].startswith("nicht")) if states else None
-
     def step(self, names, cell, what):
         """The arrows that take the cursor one cell along a direction (or
-        back); whether Orca calls the cell marked.  A step down reads the
-        whole row, a diagonal one the cell passed on the way too: the state
-        is the one said after the cell's own name."""
+        back).  The player knows where they go and presses on without
+        listening: Space says whether the cell was marked.  Here they wait
+        until Orca names the cell, so that its lines stay with them."""
         name = f"Spalte {cell[0]}, Zeile {cell[1]}."
-        first = len(self.pressed)
         since = self.press("arrow", *names)
-        self.orca.wait_for(what, lambda _: self.state_after(since, name) is not None, since)
-        for key in self.pressed[first:]:
-            lines = self.heard_after(key.since)
-            self.need(key, lines[0] if lines else "")
-        return self.state_after(since, name)
+        self.orca.wait_for(what, lambda line: line.strip().endswith(name), since)
 
     def space(self, word, what):
         """Space; whether Orca says the cell is marked now."""
@@ -512,22 +507,18 @@ class Solver:
         marked_here = []
         since = self.orca.mark()
         for index, cell in enumerate(cells):
-            if index == 0:
-                # Its state was said after the next letters and the cell (a
-                # whole row when the jump changed rows): Space says it
-                # sooner, and a second Space puts back a mark it took.
-                if self.space(word, f"marking {word[0]} of {word}"):
-                    marked_here.append(index)
-                elif not self.found(word):
-                    self.space(word, f"marking {word[0]} of {word} again")
-                if self.found(word):
-                    return True
-                continue
-            if not self.step(keys_of_step, cell, f"the step to {word[index]}"):
-                self.space(word, f"marking {word[index]} of {word}")
+            if index:
+                self.step(keys_of_step, cell, f"the step to {word[index]}")
+            # Space says whether the cell was marked ("nicht ausgewählt"),
+            # sooner than Orca's reading of it (the state comes after the
+            # cell, and after a whole row when a jump or a step down
+            # changed rows); a second Space puts back a mark it took.
+            if self.space(word, f"marking {word[index]} of {word}"):
                 marked_here.append(index)
-                if self.found(word):
-                    return True
+            elif not self.found(word):
+                self.space(word, f"marking {word[index]} of {word} again")
+            if self.found(word):
+                return True
         if self.orca.wait_for(f"{word} found", lambda line: word in FOUND.findall(line), since,
                               timeout=2.0, required=False) is not None:
             return True
