@@ -152,8 +152,9 @@ def main():
             return 1
         while left:
             word, word_started = left[0], time.monotonic()
-            found = solver.find(word)
-            if found and len(left) > 1:
+            found = solver.find(word, left)
+            named = " ".join(w for w in left if solver.found(w))
+            if found and any(not solver.found(w) for w in left):
                 left = solver.words_left()
                 if left is None:
                     return 1
@@ -162,7 +163,7 @@ def main():
             solver.finish()
             # The F5 that named the next word belongs to it.
             upto = len(solver.pressed) - (1 if left else 0)
-            rows.append((word, solver.pressed[first:upto], time.monotonic() - word_started))
+            rows.append((named or word, solver.pressed[first:upto], time.monotonic() - word_started))
             first = upto
             if not check(found, f"Orca says {word} is found"):
                 return 1

@@ -470,8 +470,12 @@ class Solver:
 
     # ---- the search ----
 
-    def find(self, word):
-        tried = set()
+    def find(self, word, left=()):
+        """Searches until Orca says the word is found.  The words of `left`
+        (as F5 named them) with the same first letter are looked for on
+        the way, as a player who heard the list keeps them in mind: a
+        candidate's next letters tell about them too."""
+        tried = {}   # cells whose next letters were heard: how often
         while not self.found(word) and not failures:
             told = self.jump(word[0])
             if told is None and not failures:
@@ -481,21 +485,37 @@ class Solver:
                 return self.found(word)
             key, start, nexts = told
             if start in tried:
-                # Every cell with the word's first letter was tried.
+                # Heard before: recognised once heard, and passed over.
                 self.need(key, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS))
-                return self.found(word)
-            tried.add(start)
+                tried[start] += 1
+                if tried[start] > 2:
+                    # Round the board twice: it is not there.
+                    return self.found(word)
+                continue
+            tried[start] = 1
+            wanted = [word] + [w for w in left if w != word and w[0] == word[0] and not self.found(w)]
             # The player listens to the next letters up to the direction
-            # that held the word, or to their end.
+            # that held a word, or to their end.
             heard_up_to = len(DIRECTIONS) - 1
+            walked = None
             for d, direction in enumerate(DIRECTIONS):
-                if nexts[direction] != word[1]:
-                    continue
-                letters = self.read(direction, word)
-                if letters[:len(word) - 1] == list(word[1:]) and self.walk(word, start, direction):
+                read = None
+                for w in wanted:
+                    if nexts[direction] != w[1] or self.found(w):
+                        continue
+                    if read is None:
+                        read = self.read(direction, w)
+                    if read[:len(w) - 1] == list(w[1:]) and self.walk(w, start, direction):
+                        walked = w
+                        break
+                if walked:
                     heard_up_to = d
                     break
             self.need(key, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS[:heard_up_to + 1]))
+            if walked and walked != word:
+                # Another word was found from here, and the cursor went
+                # with it: the directions after it are still to hear.
+                del tried[start]
         return self.found(word)
 
     def walk(self, word, start, direction):

@@ -221,16 +221,16 @@ def solve(orca, app, report):
     while left and not failures:
         word = left[0]
         keys_before, word_started = len(solver.pressed) - 1, time.monotonic()
-        found = solver.find(word)
+        found = solver.find(word, left)
         log(f"solver: {word} in {len(solver.pressed) - keys_before} keys and {time.monotonic() - word_started:.1f} s")
         if not check(found, f"Orca says {word} is found"):
             return
-        if len(left) == 1:
+        expected = [w for w in left if not solver.found(w)]
+        if not expected:
             # "alle Wörter gefunden", and the win box has the keyboard.
             break
-        before = left
         left = solver.words_left()
-        if not check(left == before[1:], f"F5 names the words left after {word}: {left}"):
+        if not check(left == expected, f"F5 names the words left after {word}: {left}"):
             return
     solver.finish()
     log(f"solver: {len(WORDS) - 1} words in {len(solver.pressed)} keys and {time.monotonic() - started:.1f} s")
