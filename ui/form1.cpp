@@ -132,10 +132,10 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
         "F6 führt ins Buchstabenfeld und wieder zurück. Die Pfeiltasten bewegen den Rahmen um einen Buchstaben, "
         "Pos1 und Ende springen an den Anfang und das Ende der Zeile, Strg+Pos1 und Strg+Ende an den ersten "
         "und den letzten Buchstaben. Die Leertaste markiert den Buchstaben im Rahmen wie ein Mausklick. "
-        "Die Tasten A bis Z springen zum nächsten Feld mit diesem Buchstaben und nennen dort den nächsten "
-        "Buchstaben nach rechts, unten und schräg, wie die Eingabetaste. Die Tasten 1, 2 und 3 lesen die "
-        "Buchstaben ab dem Rahmen nach rechts, unten und schräg vor, so weit das längste noch nicht gefundene "
-        "Wort reicht. F5 nennt die Wörter, die noch zu finden sind."));
+        "Die Eingabetaste nennt den nächsten Buchstaben nach rechts, unten und schräg. Die Tasten A bis Z "
+        "springen zum nächsten Feld mit diesem Buchstaben und nennen dort dasselbe. Die Tasten 1, 2 und 3 lesen "
+        "die Buchstaben ab dem Rahmen nach rechts, unten und schräg vor, so weit das längste noch nicht "
+        "gefundene Wort reicht. F5 nennt die Wörter, die noch zu finden sind."));
     // The board's keys pass the window's key preview first, like every other key.
     m_board->installEventFilter(this);
     connect(m_board, &LetterBoard::cellClicked, this,

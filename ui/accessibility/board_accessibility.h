@@ -17,9 +17,10 @@
 //    until the cursor moves, otherwise Qt's usual "Toggle").
 // Hidden cells are not children.  Once there is news (a word found by
 // marking, a letter key's jump or a letter key that found no cell, the
-// letters Enter, 1, 2 or 3 asked for, the words F5 asked for), a last child of the role StatusBar holds one child of the role
-// Notification that tells it, until the next puzzle.  The table is as wide
-// and as high as the furthest shown column and row.
+// letters Enter, 1, 2 or 3 asked for, the words F5 asked for), a last child
+// of the role StatusBar holds one child of the role Notification that tells
+// it, until the next puzzle.  The table is as wide and as high as the
+// furthest shown column and row.
 //
 // The cells are focusable, and while the board has the keyboard focus its
 // cursor cell is focused: that is the cell a screen reader speaks.
@@ -41,8 +42,9 @@ class QString;
 // for 1, 2 or 3 ("rechts: A, U, S") and the words still to find for F5
 // ("Noch 2 Wörter: MOND, BROT") as a notification at once; a letter key's
 // jump as Enter's answer for the cell it lands on, told just before that
-// cell's focus; a new puzzle in one event, with every cell a new object.  Each costs nothing while no screen reader
-// (or other client) listens.  Call once for the board; again does nothing.
+// cell's focus; a new puzzle in one event, with every cell a new object.
+// Each costs nothing while no screen reader (or other client) listens.
+// Call once for the board; again does nothing.
 void watchBoard(LetterBoard* board);
 // A marking has found this word, and `left` words are still to find: told
 // as the notification "<word> gefunden, noch <left> Wörter" ("noch 1 Wort",
