@@ -494,7 +494,8 @@ TEST_F(BoardEventsTest, EnterTellsTheNextLettersAndTheNumberKeysOneDirection)
     press(Qt::Key_Z);
     press(Qt::Key_Q);
     press(Qt::Key_Q, Qt::ShiftModifier);
-    EXPECT_EQ(notices(), (std::vector<std::string>{"Kein Z auf dem Feld", "rechts B, unten D, schräg H, Spalte 3, Zeile 2",
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Kein Z auf dem Feld",
+                                                   "rechts B, unten D, schräg H, Spalte 3, Zeile 2",
                                                    "Kein weiteres Q auf dem Feld"}));
     EXPECT_EQ(focusedCells(), std::vector<std::string>{"Q, Spalte 3, Zeile 2"});
 
