@@ -251,8 +251,8 @@ def solve(orca, app, report):
                 checked += 1
                 if told[0] > cell[0]:
                     late.append(key.heard)
-        check(checked > 0 and not late, f"the next letters of {checked} jumps came before Orca read the cell: "
-                                        f"{late[0] if late else ''}")
+        check(checked > 0 and not late, f"after each of {checked} jumps the next letters came before Orca read "
+                                        f"the cell{': not after ' + str(late[0]) if late else ''}")
     if orca.said(since, "Gratuliere, du hast es geschafft !!!") is not None:
         # Closing the box ends the game, which the caller waits for.  By the
         # button's action, not a key: Qt's accessibility bridge holds a copy
