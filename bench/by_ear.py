@@ -3,27 +3,30 @@
 plays one puzzle while Debian's Orca listens, and every line Orca says that
 the player has to hear is timed as spoken.
 
-    tests/support/a11y_session.sh /usr/bin/python3 bench/by_ear.py GAME_BINARY --puzzle=sample|four
+    tests/support/a11y_session.sh /usr/bin/python3 bench/by_ear.py GAME_BINARY --puzzle=sample|four [--quick]
 
   sample  the ten sample words in the boxes at start, on the proposed size
           (23 x 23);
   four    HAUS, MAUS, MOND and BROT on the proposed 14 x 14.
 
 Runs inside the private desktop of tests/support/a11y_session.sh, with Orca
-set up as the Orca test sets it up (tests/a11y/orca_player.py).  The solver
-knows only the word list, which it reads from the word boxes as a player
-would.  What the player has to hear of each key is kept by the solver (see
-Solver there): the key's own echo, then after a jump or an arrow the first
-line, after Enter or a direction key the readout up to the letter that
-decides, after Space the state word or the word found.  Orca stops speaking
-at every key, so the rest is cut off.  Each such text is synthesized on its
+set up as the Orca test sets it up (tests/a11y/orca_player.py), with its
+defaults or, with --quick, the README's preferences for the game (no whole
+rows in tables, no echo of letters and digits).  The solver knows only what
+Orca says: before each word F5 tells it the words still to find.  What the
+player has to hear of each key is kept by the solver (see Solver there): the
+key's own echo, then after a jump or Enter the next letters up to the
+direction that decides, after a direction key the readout up to the letter
+that decides, after an arrow its first line, after Space the state word or
+the word found, after F5 the words left up to the first.  Orca stops
+speaking at every key, so the rest is cut off.  Each such text is synthesized on its
 own with espeak-ng at Orca's default rate (German voice, 175 words a minute,
 as speech-dispatcher gives Orca's rate 50) and its length taken with soxi.
 
 Prints one line per word and one for the whole puzzle:
   WORD|<word>|<keys>|<enter presses>|<direction reads>|<wall s>|<listening s>
   RUN|<puzzle>|<keys>|<enter presses>|<direction reads>|<wall s>|<listening s>
-one line per kind of key (jump, enter, read, arrow, space) with how many
+one line per kind of key (jump, enter, read, arrow, space, words) with how many
 there were and the listening they needed,
   KIND|<kind>|<keys>|<listening s>
 and, with --report, every key with what was heard of it.  A figure, not a
@@ -61,18 +64,6 @@ class Speech:
             out = subprocess.run(["soxi", "-D", wav], check=True, capture_output=True, text=True, timeout=TIMEOUT)
             self.seconds[text] = float(out.stdout)
         return self.seconds[text]
-
-
-def word_list(app, count):
-    """The words in the boxes, top down to the first empty one."""
-    words = []
-    for i in range(1, count + 1):
-        box = find(app, "text", f"Wort {i}")
-        text = box.queryText().getText(0, -1).strip() if box is not None else ""
-        if not text:
-            break
-        words.append(text.upper())
-    return words
 
 
 def hide_words(orca, game_pid, puzzle):
@@ -115,6 +106,7 @@ def main():
     parser.add_argument("game")
     parser.add_argument("--puzzle", choices=("sample", "four"), required=True)
     parser.add_argument("--report", action="store_true")
+    parser.add_argument("--quick", action="store_true", help="Orca with the README's preferences for the game")
     args = parser.parse_args()
     for tool, package in (("orca", "orca"), ("xdotool", "xdotool"), ("espeak-ng", "espeak-ng"), ("soxi", "sox")):
         if shutil.which(tool) is None:
@@ -123,7 +115,7 @@ def main():
 
     work = tempfile.mkdtemp(prefix="kelmarin-by-ear.")
     no_key_repeat()
-    orca = Orca(work)
+    orca = Orca(work, quick=args.quick)
     game = None
     try:
         if orca.wait_for("its first words", lambda line: True, 0, timeout=60) is None:
@@ -141,9 +133,6 @@ def main():
             time.sleep(0.1)
         if not check(board is not None and len(read_grid(board)) == side * side, f"the board shows {side} x {side}"):
             return 1
-        words = word_list(app, 10 if args.puzzle == "sample" else len(FOUR))
-        if not check(len(words) >= 2, f"the solver read its words: {words}"):
-            return 1
         orca.quiet()
         since = orca.mark()
         keys("F6")
@@ -155,12 +144,27 @@ def main():
         totals = [0, 0, 0, 0.0, 0.0]
         started = time.monotonic()
         rows = []
-        for word in words[1:]:
-            first, word_started = len(solver.pressed), time.monotonic()
-            found = solver.find(word)
+        # Before each word the player asks which are left; after the last
+        # one the win box has the keyboard.
+        first = 0
+        left = solver.words_left()
+        if not check(bool(left), f"F5 names the words left: {left}"):
+            return 1
+        while left:
+            word, word_started = left[0], time.monotonic()
+            found = solver.find(word, left)
+            named = " ".join(w for w in left if solver.found(w))
+            if found and any(not solver.found(w) for w in left):
+                left = solver.words_left()
+                if left is None:
+                    return 1
+            else:
+                left = []
             solver.finish()
-            pressed = solver.pressed[first:]
-            rows.append((word, pressed, time.monotonic() - word_started))
+            # The F5 that named the next word belongs to it.
+            upto = len(solver.pressed) - (1 if left else 0)
+            rows.append((named or word, solver.pressed[first:upto], time.monotonic() - word_started))
+            first = upto
             if not check(found, f"Orca says {word} is found"):
                 return 1
         wall = time.monotonic() - started

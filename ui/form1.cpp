@@ -132,9 +132,10 @@ Form1::Form1(GameState& state, Runtime& rt, QWidget* parent)
         "F6 führt ins Buchstabenfeld und wieder zurück. Die Pfeiltasten bewegen den Rahmen um einen Buchstaben, "
         "Pos1 und Ende springen an den Anfang und das Ende der Zeile, Strg+Pos1 und Strg+Ende an den ersten "
         "und den letzten Buchstaben. Die Leertaste markiert den Buchstaben im Rahmen wie ein Mausklick. "
-        "Die Tasten A bis Z springen zum nächsten Feld mit diesem Buchstaben. Die Eingabetaste nennt den "
-        "nächsten Buchstaben nach rechts, unten und schräg, die Tasten 1, 2 und 3 lesen die Buchstaben ab dem "
-        "Rahmen nach rechts, unten und schräg vor, so weit das längste noch nicht gefundene Wort reicht."));
+        "Die Eingabetaste nennt den nächsten Buchstaben nach rechts, unten und schräg. Die Tasten A bis Z "
+        "springen zum nächsten Feld mit diesem Buchstaben und nennen dort dasselbe. Die Tasten 1, 2 und 3 lesen "
+        "die Buchstaben ab dem Rahmen nach rechts, unten und schräg vor, so weit das längste noch nicht "
+        "gefundene Wort reicht. F5 nennt die Wörter, die noch zu finden sind."));
     // The board's keys pass the window's key preview first, like every other key.
     m_board->installEventFilter(this);
     connect(m_board, &LetterBoard::cellClicked, this,
@@ -384,10 +385,19 @@ void Form1::setWordBack(int box, ColourValue colour)
     if (!found) return;
     // The boxes of a list are found in the order a player hears them, so
     // the green ones tell how many are left, also when one click finds two.
-    int left = 0;
-    for (int i = 1; i <= std::min(m_game.state.WordCount, kMaxWords); ++i) left += wo(i)->back() != kGreen;
+    const QStringList left = wordsLeft();
+    m_board->setWordsLeft(left);
     m_board->setLineLength(longestWordLeft());
-    announceWordFound(m_board, wo(box)->text(), left);
+    announceWordFound(m_board, wo(box)->text(), static_cast<int>(left.size()));
+}
+
+QStringList Form1::wordsLeft() const
+{
+    // As a sighted player reads them: the boxes of the list not yet green.
+    QStringList words;
+    for (int i = 1; i <= std::min(m_game.state.WordCount, kMaxWords); ++i)
+        if (wo(i)->back() != kGreen) words.append(wo(i)->text());
+    return words;
 }
 
 int Form1::longestWordLeft() const
@@ -442,6 +452,7 @@ void Form1::newPuzzleShown()
 {
     // The first word is found as the puzzle comes; a blind player reads
     // lines as long as the words still to find.
+    m_board->setWordsLeft(wordsLeft());
     m_board->newPuzzle(longestWordLeft());
 }
 

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -83,6 +84,8 @@ private:
     QWidget* focusBeforeBoard() const;
     // The length of the longest word of the list whose box is not green yet.
     int longestWordLeft() const;
+    // The words of the list whose boxes are not green yet, in order.
+    QStringList wordsLeft() const;
 
     Game m_game;
     QLabel* m_label1 = nullptr;

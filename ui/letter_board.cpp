@@ -73,13 +73,14 @@ void LetterBoard::setCellVisible(int cell, bool visible)
 void LetterBoard::newPuzzle(int lineLength)
 {
     m_lineLength = lineLength;
+    m_hasPuzzle = true;
     changed(m_cursor);
     m_cursor = CellIndex(1, 1);
     changed(m_cursor);
     emit puzzleChanged();
 }
 
-void LetterBoard::moveCursor(int column, int row)
+void LetterBoard::moveCursor(int column, int row, Move how)
 {
     const int cell = CellIndex(column, row);
     if (column < 1 || row < 1 || column > kPaintedCells || row > kPaintedCells || !isCellVisible(cell)) return;
@@ -88,7 +89,7 @@ void LetterBoard::moveCursor(int column, int row)
     changed(m_cursor);
     m_cursor = cell;
     changed(m_cursor);
-    emit cursorMoved(m_cursor);
+    emit cursorMoved(m_cursor, how);
 }
 
 void LetterBoard::jumpToLetter(char16_t letter)
@@ -104,7 +105,7 @@ void LetterBoard::jumpToLetter(char16_t letter)
         const int cell = CellIndex(column, row);
         if (!isCellVisible(cell) || caption(cell) != letter) continue;
         if (cell == m_cursor) break;
-        moveCursor(column, row);
+        moveCursor(column, row, Move::Jump);
         return;
     }
     emit letterNotFound(letter, caption(m_cursor) == letter);
@@ -144,14 +145,14 @@ void LetterBoard::keyPressEvent(QKeyEvent* event)
         break;
     default: {
         // The keys that ask something (a letter with or without Shift, Enter,
-        // 1 to 3 on the top row or the keypad) are shortcuts of somebody
+        // 1 to 3 on the top row or the keypad, F5) are shortcuts of somebody
         // else's with Ctrl, Alt or Meta.  A held one asks once: each repeat
         // would be one more sentence for a screen reader to say, and the
         // player hears it from the start again.
         const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         const int key = event->key();
         const bool asks = key == Qt::Key_Return || key == Qt::Key_Enter || (key >= Qt::Key_1 && key <= Qt::Key_3) ||
-                          (key >= Qt::Key_A && key <= Qt::Key_Z);
+                          (key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_F5;
         if (!plain || !asks) {
             QWidget::keyPressEvent(event);
             return;
@@ -161,6 +162,8 @@ void LetterBoard::keyPressEvent(QKeyEvent* event)
             emit nextLettersAsked();
         else if (key >= Qt::Key_1 && key <= Qt::Key_3)
             emit lineAsked(static_cast<Direction>(key - Qt::Key_1));
+        else if (key == Qt::Key_F5)
+            emit wordsLeftAsked();
         else
             jumpToLetter(static_cast<char16_t>(key));
         break;

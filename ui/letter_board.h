@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPointF>
 #include <QStaticText>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -25,12 +26,13 @@ class QPainter;
 // first and last shown cell) move it within the shown cells, a letter key
 // A to Z moves it to the next shown cell with that letter, and Space
 // reports a click on it.  Enter asks for the next letter in each direction
-// a word runs, and 1, 2 and 3 (top row or keypad) for the letters from the
-// cursor on to the right, down and diagonally, which only a screen reader
-// tells.  None of these is taken with Ctrl, Alt or Meta, and a held key
-// asks once.  Its signals say when the cursor moved, a cell went green or
-// lost its green, a letter was not found, letters were asked for, and a
-// new puzzle came, for whoever describes the board to screen readers.
+// a word runs, 1, 2 and 3 (top row or keypad) for the letters from the
+// cursor on to the right, down and diagonally, and F5 for the words still
+// to find, which only a screen reader tells.  None of these is taken with
+// Ctrl, Alt or Meta, and a held key asks once.  Its signals say when the
+// cursor moved, a cell went green or lost its green, a letter was not
+// found, letters or words were asked for, and a new puzzle came, for
+// whoever describes the board to screen readers.
 class LetterBoard : public QWidget {
     Q_OBJECT
 public:
@@ -56,6 +58,9 @@ public:
     int cursor() const { return m_cursor; }
     // The directions a word runs in, as 1, 2 and 3 ask for them.
     enum class Direction { Right, Down, Diagonal };
+    // How the cursor came to its cell: a step (an arrow, Home, End) or a
+    // jump to the next cell with a letter.
+    enum class Move { Step, Jump };
 
     // A new puzzle is on the board: the cursor goes back to column 1, row 1,
     // and puzzleChanged() is emitted.  Its longest word not yet found is
@@ -66,6 +71,12 @@ public:
     // puzzle).  The window lowers it as words are found.
     int lineLength() const { return m_lineLength; }
     void setLineLength(int lineLength) { m_lineLength = lineLength; }
+    // Whether a puzzle has come yet.
+    bool hasPuzzle() const { return m_hasPuzzle; }
+    // The words of the list not yet found, in the list's order, as F5 tells
+    // them; the window keeps them up to date.
+    const QStringList& wordsLeft() const { return m_wordsLeft; }
+    void setWordsLeft(const QStringList& words) { m_wordsLeft = words; }
 
     // The cell under a point of this widget, or 0 when none is shown there.
     int cellAt(QPoint pos) const;
@@ -75,7 +86,7 @@ public:
 signals:
     void cellClicked(int cell);
     // The cursor stands on another cell now (not emitted for a new puzzle).
-    void cursorMoved(int cell);
+    void cursorMoved(int cell, LetterBoard::Move how);
     // A shown cell turned green or lost its green.
     void markChanged(int cell);
     // A letter key found no shown cell with its letter (A to Z) but perhaps
@@ -85,6 +96,8 @@ signals:
     void nextLettersAsked();
     // 1, 2 or 3: the letters from the cursor on in one direction were asked for.
     void lineAsked(LetterBoard::Direction direction);
+    // F5: the words still to find were asked for.
+    void wordsLeftAsked();
     // A new puzzle is on the board; the cursor is back at column 1, row 1.
     void puzzleChanged();
 
@@ -110,7 +123,7 @@ private:
     };
     static size_t idx(int cell) { return static_cast<size_t>(cell - 1); }
     void changed(int cell);
-    void moveCursor(int column, int row);
+    void moveCursor(int column, int row, Move how = Move::Step);
     void jumpToLetter(char16_t letter);
     void paintCursor(QPainter& painter, const QRect& dirty);
     const Letter& laidOut(QPainter& painter, char16_t caption);
@@ -123,6 +136,8 @@ private:
     int m_pressedCell = 0;
     int m_cursor = 1;  // column 1, row 1
     int m_lineLength = 0;
+    bool m_hasPuzzle = false;
+    QStringList m_wordsLeft;
     int m_cellsDirty = 0;            // cells marked on their own since the last paint
     bool m_wholeBoardDirty = false;  // the whole board is marked since the last paint
     QHash<char16_t, Letter> m_letters;  // laid out for m_letterFont at m_letterDpi

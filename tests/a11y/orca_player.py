@@ -15,6 +15,7 @@ gives it no speech server, so a run is alike with or without sound.
 """
 
 import ctypes
+import json
 import os
 import re
 import signal
@@ -49,7 +50,10 @@ def check(condition, message):
 class Orca:
     """Orca in a process group of its own, and what it has said so far."""
 
-    def __init__(self, work):
+    def __init__(self, work, quick=False):
+        """With quick, Orca keeps the README's preferences for the game
+        ("Quicker to hear with Orca"): no whole rows in tables, no echo of
+        letters and digits."""
         self.debug_file = os.path.join(work, "orca-debug.out")
         home = os.path.join(work, "home")
         os.makedirs(home)
@@ -57,6 +61,15 @@ class Orca:
                    XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                    LANG="de_DE.UTF-8", LANGUAGE="de", LC_ALL="de_DE.UTF-8")
+        if quick:
+            # Where Orca's preferences dialog keeps what is set for one
+            # application (Orca+Ctrl+Space).
+            folder = os.path.join(env["XDG_DATA_HOME"], "orca", "app-settings")
+            os.makedirs(folder)
+            general = {"readFullRowInGUITable": False, "enableAlphabeticKeys": False, "enableNumericKeys": False}
+            with open(os.path.join(folder, "Kelmarin.conf"), "w") as conf:
+                json.dump({"profiles": {"default": {"general": general, "pronunciations": {}, "keybindings": {}}}},
+                          conf)
         self.process = subprocess.Popen(
             ["/usr/bin/python3", os.path.join(HERE, "orca_line_buffered.py"), "--debug-file", self.debug_file],
             env=env, stdout=open(os.path.join(work, "orca.log"), "w"), stderr=subprocess.STDOUT,
@@ -225,6 +238,7 @@ def read_grid(board):
 class Player:
     def __init__(self, orca, board):
         self.orca, self.board, self.cursor = orca, board, (1, 1)
+        self.numlock = False  # as the X server starts
 
     def go_to(self, target, expect=True):
         """Moves the cursor with arrows and waits until Orca names the cell."""
@@ -242,12 +256,14 @@ class Player:
 
 
 # What the board tells: "rechts A, unten Q, schräg Rand, Spalte 5, Zeile 3"
-# for Enter, "rechts: A, R, T" for 1, 2 and 3.
+# for a letter jump and Enter, "rechts: A, R, T" for 1, 2 and 3, and
+# "Noch 2 Wörter: MOND, BROT" for F5.
 NEXT_LETTERS = re.compile(r"rechts (\w+), unten (\w+), schräg (\w+), Spalte (\d+), Zeile (\d+)")
 LINE = re.compile(r"^(rechts|unten|schräg): ((?:[A-Z], )*[A-Z]|Rand|leer)$")
 STATE = re.compile(r"^(nicht )?markiert\.?$")
 MARKING = re.compile(r"^(nicht )?ausgewählt\.?$")
 FOUND = re.compile(r"\b([A-Z]+) gefunden\b")
+WORDS_LEFT = re.compile(r"^(?:Noch \d+ (?:Wort|Wörter): ((?:[A-Z]+, )*[A-Z]+)|Alle Wörter gefunden)\.?$")
 DIRECTIONS = ("rechts", "unten", "schräg")
 # For each direction: the key that reads it, the arrows of one step along
 # it, the arrows of one step back, and its way in columns and rows.
@@ -268,18 +284,22 @@ class Key:
 
 
 class Solver:
-    """Finds the words on the board knowing only its list and what Orca
-    says.  For each word: a letter key jumps to the next cell with the
-    word's first letter; Enter tells the next letter in the three
-    directions; where that is the word's second letter, the direction's key
-    (1, 2 or 3) reads on; where the line spells the word, the solver walks
-    along it and presses Space on each letter Orca does not call marked,
-    until Orca says the word is found.  Otherwise it jumps on.
+    """Finds the words on the board knowing only what Orca says.  Before
+    each word F5 tells the words still to find, and the solver takes the
+    first.  A letter key jumps to the next cell with the word's first
+    letter and tells the next letter in the three directions; where that
+    is the word's second letter, the direction's key (1, 2 or 3) reads on;
+    where the line spells the word, the solver walks along it and presses
+    Space on each letter, and again where Orca says it is no longer
+    marked, until Orca says the word is found.  Otherwise it jumps on.
+    Enter only where the jump stays, on the board's only such letter.
 
     Every key is kept with what the player had to hear of its answer: the
-    key's own echo, then after a jump or an arrow the first line, after
-    Enter or a direction key the readout up to the letter that decides,
-    after Space the state word or the word found."""
+    key's own echo, then after a jump or Enter the next letters up to the
+    direction that decides, after a direction key the readout up to the
+    letter that decides, after an arrow nothing (the player knows where it
+    goes), after Space the state word or the word found, after F5 the words
+    left up to the first."""
 
     def __init__(self, orca):
         self.orca = orca
@@ -319,7 +339,8 @@ class Solver:
         """Orca's echo of a key it speaks (letters, digits, Enter, Space):
         the first line after it that is no answer of the game's."""
         lines = self.heard_after(since)
-        if lines and not any(p.search(lines[0]) for p in (NEXT_LETTERS, LINE, CELL, STATE, MARKING, FOUND)) \
+        if lines and not any(p.search(lines[0]) for p in (NEXT_LETTERS, LINE, CELL, STATE, MARKING, FOUND,
+                                                          WORDS_LEFT)) \
                 and "Kein" not in lines[0] and len(lines[0]) <= 12:
             self.need(key, lines[0])
             return 1
@@ -331,36 +352,20 @@ class Solver:
 
     # ---- what the keys tell ----
 
-    def state_after(self, since, name=None):
-        """Whether Orca called a cell marked: the first state it said after
-        the cell's name (any cell's when name is None), or None."""
-        lines = self.heard_after(since)
-        if name is not None:
-            named = [i for i, text in enumerate(lines) if text.endswith(", " + name)]
-            if not named:
-                return None
-            lines = lines[named[0]:]
-        states = [text for text in lines if STATE.match(text)]
-        return (not states[0].startswith("nicht")) if states else None
-
     def step(self, names, cell, what):
         """The arrows that take the cursor one cell along a direction (or
-        back); whether Orca calls the cell marked.  A step down reads the
-        whole row, a diagonal one the cell passed on the way too: the state
-        is the one said after the cell's own name."""
+        back).  The player knows where they go and presses on without
+        listening: Space says whether the cell was marked.  Here they wait
+        until Orca names the cell, so that its lines stay with them."""
         name = f"Spalte {cell[0]}, Zeile {cell[1]}."
-        first = len(self.pressed)
         since = self.press("arrow", *names)
-        self.orca.wait_for(what, lambda _: self.state_after(since, name) is not None, since)
-        for key in self.pressed[first:]:
-            lines = self.heard_after(key.since)
-            self.need(key, lines[0] if lines else "")
-        return self.state_after(since, name)
+        self.orca.wait_for(what, lambda line: line.strip().endswith(name), since)
 
     def space(self, word, what):
+        """Space; whether Orca says the cell is marked now."""
         since = self.press("space", "space")
         key = self.pressed[-1]
-        self.orca.wait_for(what, lambda line: MARKING.match(line.strip()), since, timeout=10)
+        marking = self.orca.wait_for(what, lambda line: MARKING.match(line.strip()), since, timeout=10)
         # The found word comes right after the marking that found it.
         found = self.orca.wait_for("a found word", lambda line: word in FOUND.findall(line), since,
                                    timeout=1.0, required=False)
@@ -371,39 +376,71 @@ class Solver:
             self.need(key, line[:line.index("gefunden") + len("gefunden")])
         else:
             self.need(key, next((text for text in lines[skip:] if MARKING.match(text)), ""))
+        return marking is not None and not self.orca.lines[marking][1].strip().startswith("nicht")
 
-    def jump(self, letter):
-        """The letter key: whether Orca calls the cell it lands on marked, or
-        None when it says there is no other such letter."""
-        since = self.press("jump", letter.lower())
+    def words_left(self):
+        """F5: the words still to find, in the list's order (None when Orca
+        did not tell them).  The player listens up to the first."""
+        since = self.press("words", "F5")
         key = self.pressed[-1]
-        self.orca.wait_for(f"the jump to {letter}",
-                           lambda line: STATE.match(line.strip()) or "Kein" in line, since)
-        self.orca.quiet(0.3)
-        heard = self.heard_after(since)
-        skip = self.echo(key, since)
-        # The player knows the letter it went to: the first line tells the
-        # rest (the cell, or the first cell of the row it read).
-        self.need(key, heard[skip] if len(heard) > skip else "")
-        if any(f"Kein weiteres {letter}" in text for text in heard):
-            return None
-        if any(f"Kein {letter}" in text for text in heard):
-            check(False, f"Orca finds {letter} on the board: {heard}")
-        states = [text for text in heard if STATE.match(text)]
-        return bool(states) and not states[-1].startswith("nicht")
-
-    def next_letters(self):
-        """Enter: the cursor's place and the next letter in each direction,
-        with the key, so that what was heard of it is settled later."""
-        since = self.press("enter", "Return")
-        key = self.pressed[-1]
-        index = self.orca.wait_for("the next letters", NEXT_LETTERS.search, since)
+        index = self.orca.wait_for("the words left", lambda line: WORDS_LEFT.match(line.strip()), since)
         if index is None:
             return None
         self.echo(key, since)
+        told = self.orca.lines[index][1].strip()
+        words = WORDS_LEFT.match(told).group(1)
+        if not words:
+            self.need(key, told)
+            return []
+        words = words.split(", ")
+        self.need(key, told[:told.index(words[0]) + len(words[0])])
+        return words
+
+    def _letters_told(self, key, since, what):
+        """The next letters told after `since`: the key, the cursor's place
+        and the letter each way; what the player needs of it is settled
+        once the direction that decides is known."""
+        index = self.orca.wait_for(what, NEXT_LETTERS.search, since)
+        if index is None:
+            return None
         match = NEXT_LETTERS.search(self.orca.lines[index][1])
-        letters = dict(zip(DIRECTIONS, match.group(1, 2, 3)))
-        return key, (int(match.group(4)), int(match.group(5))), letters
+        return key, (int(match.group(4)), int(match.group(5))), dict(zip(DIRECTIONS, match.group(1, 2, 3)))
+
+    def jump(self, letter):
+        """The letter key: as next_letters() for the cell it lands on, or
+        None when Orca says the cursor is on the only such letter."""
+        since = self.press("jump", letter.lower())
+        key = self.pressed[-1]
+        index = self.orca.wait_for(f"the jump to {letter}",
+                                   lambda line: NEXT_LETTERS.search(line) or "Kein" in line, since)
+        if index is None:
+            return None
+        self.echo(key, since)
+        told = self.orca.lines[index][1].strip()
+        if f"Kein weiteres {letter}" in told:
+            self.need(key, told)
+            return None
+        if "Kein" in told:
+            check(False, f"Orca finds {letter} on the board: {told}")
+            return None
+        told = self._letters_told(key, since, f"the letters after the jump to {letter}")
+        # Orca goes on with the cell (or its row) and its state, which a
+        # player cuts off with the next key; a harness is quicker than
+        # speech and would press it before Orca has even read the cell.
+        # Waited for, that reading stays with this key's lines.
+        self.orca.wait_for("the cell's state", lambda line: STATE.match(line.strip()), since, timeout=5,
+                           required=False)
+        return told
+
+    def next_letters(self):
+        """Enter: the key, the cursor's place and the next letter in each
+        direction."""
+        since = self.press("enter", "Return")
+        key = self.pressed[-1]
+        told = self._letters_told(key, since, "the next letters")
+        if told is not None:
+            self.echo(key, since)
+        return told
 
     def read(self, direction, word):
         """The direction's key: the letters after the cursor's.  What the
@@ -433,39 +470,55 @@ class Solver:
 
     # ---- the search ----
 
-    def find(self, word):
-        tried = set()
+    def find(self, word, left=()):
+        """Searches until Orca says the word is found.  The words of `left`
+        (as F5 named them) with the same first letter are looked for on
+        the way, as a player who heard the list keeps them in mind: a
+        candidate's next letters tell about them too."""
+        tried = {}   # cells whose next letters were heard: how often
         while not self.found(word) and not failures:
-            state = self.jump(word[0])
-            told = self.next_letters()
+            told = self.jump(word[0])
+            if told is None and not failures:
+                # The cursor stays on the board's only such letter.
+                told = self.next_letters()
             if told is None:
                 return self.found(word)
-            enter, start, nexts = told
+            key, start, nexts = told
             if start in tried:
-                # Every cell with the word's first letter was tried.
-                self.need(enter, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS))
-                return self.found(word)
-            tried.add(start)
-            if state is None:
-                # The cursor stayed on the only such letter, whose state was
-                # not said: a step aside and back says it.
-                aside = (start[0] - 1, start[1]) if start[0] > 1 else (start[0] + 1, start[1])
-                self.step(["Left" if aside[0] < start[0] else "Right"], aside, "the step aside")
-                state = self.step(["Right" if aside[0] < start[0] else "Left"], start, "the step back")
-            # The player listens to Enter's answer up to the direction that
-            # held the word, or to its end.
+                # Heard before: recognised once heard, and passed over.
+                self.need(key, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS))
+                tried[start] += 1
+                if tried[start] > 2:
+                    # Round the board twice: it is not there.
+                    return self.found(word)
+                continue
+            tried[start] = 1
+            wanted = [word] + [w for w in left if w != word and w[0] == word[0] and not self.found(w)]
+            # The player listens to the next letters up to the direction
+            # that held a word, or to their end.
             heard_up_to = len(DIRECTIONS) - 1
+            walked = None
             for d, direction in enumerate(DIRECTIONS):
-                if nexts[direction] != word[1]:
-                    continue
-                letters = self.read(direction, word)
-                if letters[:len(word) - 1] == list(word[1:]) and self.walk(word, start, direction, state):
+                read = None
+                for w in wanted:
+                    if nexts[direction] != w[1] or self.found(w):
+                        continue
+                    if read is None:
+                        read = self.read(direction, w)
+                    if read[:len(w) - 1] == list(w[1:]) and self.walk(w, start, direction):
+                        walked = w
+                        break
+                if walked:
                     heard_up_to = d
                     break
-            self.need(enter, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS[:heard_up_to + 1]))
+            self.need(key, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS[:heard_up_to + 1]))
+            if walked and walked != word:
+                # Another word was found from here, and the cursor went
+                # with it: the directions after it are still to hear.
+                del tried[start]
         return self.found(word)
 
-    def walk(self, word, start, direction, state):
+    def walk(self, word, start, direction):
         """Marks the word along the direction from start; whether Orca said
         it was found.  Where the letters spell the word by chance, what was
         marked for it is unmarked again on the way back to its start."""
@@ -474,12 +527,18 @@ class Solver:
         marked_here = []
         since = self.orca.mark()
         for index, cell in enumerate(cells):
-            marked = state if index == 0 else self.step(keys_of_step, cell, f"the step to {word[index]}")
-            if not marked:
-                self.space(word, f"marking {word[index]} of {word}")
+            if index:
+                self.step(keys_of_step, cell, f"the step to {word[index]}")
+            # Space says whether the cell was marked ("nicht ausgewählt"),
+            # sooner than Orca's reading of it (the state comes after the
+            # cell, and after a whole row when a jump or a step down
+            # changed rows); a second Space puts back a mark it took.
+            if self.space(word, f"marking {word[index]} of {word}"):
                 marked_here.append(index)
-                if self.found(word):
-                    return True
+            elif not self.found(word):
+                self.space(word, f"marking {word[index]} of {word} again")
+            if self.found(word):
+                return True
         if self.orca.wait_for(f"{word} found", lambda line: word in FOUND.findall(line), since,
                               timeout=2.0, required=False) is not None:
             return True

@@ -22,7 +22,9 @@ Steps and what Orca must say:
      last Enter on are printed);
   3. F6 and a few arrows: the cursor cell after each move;
   4. Space on a filler cell: its new state, once;
-  5. the other words found by ear alone (see Solver in orca_player.py): a
+  5. the keypad: keypad 2 and keypad Enter are Orca's (its desktop
+     layout's review and where-am-I), with Num Lock off and on alike;
+  6. the other words found by ear alone (see Solver in orca_player.py): a
      letter key, Enter for the next letters, a direction's key where one
      goes on with the word, the arrows and Space along a direction that
      spells it, until Orca tells it found; then the win box, closed by its
@@ -43,8 +45,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orca_player import (TIMEOUT, Orca, Player, Solver, check, children, failures, find,  # noqa: E402
-                         focus_window, game_app, key_closing_box, keys, log, no_key_repeat, read_grid,
+from orca_player import (CELL, LINE, NEXT_LETTERS, TIMEOUT, Orca, Player, Solver, check, children,  # noqa: E402
+                         failures, find, focus_window, game_app, key_closing_box, keys, log, no_key_repeat, read_grid,
                          safe_name, type_text)
 
 # From the last prompt's Enter to Orca's next speech: about 0.4 s on a quiet
@@ -176,22 +178,81 @@ def play(orca, game_pid, report):
             check(sum(state in text and (state != "ausgewählt" or "nicht" not in text) for text in heard) == 1,
                   f"Space on the filler is heard once as {state!r}: {heard}")
 
-    # 5. The rest of the words, found by ear alone.
-    solve(orca, app)
+    # 5. The keypad.  In Orca's desktop layout (its default) the keypad is
+    # Orca's: keypad 2 (Down) reads the character under Orca's review
+    # cursor, keypad Enter says where the focus is, and the game never gets
+    # them.  Orca lets the keypad through while Num Lock is on, but learns
+    # that from the key's modifiers, and Qt's accessibility bridge sends
+    # none for Num Lock: so with Num Lock on too the keypad stays Orca's.
+    for key, numlock in (("KP_Down", False), ("KP_Enter", False), ("KP_2", True), ("KP_Enter", True)):
+        if numlock != player.numlock:
+            keys("Num_Lock")
+            player.numlock = numlock
+            orca.quiet()
+        since = orca.mark()
+        keys(key)
+        orca.wait_for(f"anything for {key}", lambda line: True, since, timeout=10)
+        orca.quiet(1.0)
+        heard = [text.strip() for _, text in orca.lines[since:]]
+        log(f"Num Lock {'on' if numlock else 'off'}, {key}: Orca said {heard}")
+        if report:
+            continue
+        # The game's answers: one direction's letters, the next letters, or
+        # another cell's name after a move.
+        from_game = [text for text in heard if LINE.match(text.strip(" .")) or NEXT_LETTERS.search(text)
+                     or CELL.match(text) and not text.startswith(f"{grid[(1, 2)]}, Spalte 1, Zeile 2")]
+        check(heard and not from_game, f"with Num Lock {'on' if numlock else 'off'}, {key} is Orca's, "
+                                       f"not the game's: {heard}")
+    if player.numlock:
+        keys("Num_Lock")
+        orca.quiet()
+
+    # 6. The rest of the words, found by ear alone.
+    solve(orca, app, report)
 
 
-def solve(orca, app):
+def solve(orca, app, report):
     solver = Solver(orca)
     since = orca.mark()
     started = time.monotonic()
-    for word in WORDS[1:]:
-        keys_before, word_started = len(solver.pressed), time.monotonic()
-        found = solver.find(word)
+    left = solver.words_left()
+    if not report:
+        check(left == WORDS[1:], f"F5 names the words left in the list's order: {solver.heard_after(since)}")
+    while left and not failures:
+        word = left[0]
+        keys_before, word_started = len(solver.pressed) - 1, time.monotonic()
+        found = solver.find(word, left)
         log(f"solver: {word} in {len(solver.pressed) - keys_before} keys and {time.monotonic() - word_started:.1f} s")
         if not check(found, f"Orca says {word} is found"):
             return
+        expected = [w for w in left if not solver.found(w)]
+        if not expected:
+            # "alle Wörter gefunden", and the win box has the keyboard.
+            break
+        left = solver.words_left()
+        if not check(left == expected, f"F5 names the words left after {word}: {left}"):
+            return
     solver.finish()
     log(f"solver: {len(WORDS) - 1} words in {len(solver.pressed)} keys and {time.monotonic() - started:.1f} s")
+    if not report:
+        # A jump's next letters come before Orca's reading of the cell it
+        # landed on (the cell, or its whole row).  The solver presses on as
+        # soon as it has heard what it needs, so the last key's reading
+        # may still come after this key's echo: only this cell counts.
+        checked, late = 0, []
+        for key in solver.pressed:
+            told = [i for i, text in enumerate(key.heard) if NEXT_LETTERS.search(text)]
+            if key.kind != "jump" or not told:
+                continue
+            place = NEXT_LETTERS.search(key.heard[told[0]]).group(4, 5)
+            name = re.compile(rf"^\S, Spalte {place[0]}, Zeile {place[1]}\.$")
+            cell = [i for i, text in enumerate(key.heard) if name.match(text.strip())]
+            if cell:
+                checked += 1
+                if told[0] > cell[0]:
+                    late.append(key.heard)
+        check(checked > 0 and not late, f"after each of {checked} jumps the next letters came before Orca read "
+                                        f"the cell{': not after ' + str(late[0]) if late else ''}")
     if orca.said(since, "Gratuliere, du hast es geschafft !!!") is not None:
         # Closing the box ends the game, which the caller waits for.  By the
         # button's action, not a key: Qt's accessibility bridge holds a copy

@@ -489,11 +489,14 @@ TEST_F(BoardEventsTest, EnterTellsTheNextLettersAndTheNumberKeysOneDirection)
     EXPECT_EQ(notices(), std::vector<std::string>{});
 
     // A letter that is not on the board, and one that is only under the
-    // cursor; a letter that is there moves the focus instead.
+    // cursor; a letter that is there moves the focus and tells what Enter
+    // would.
     press(Qt::Key_Z);
     press(Qt::Key_Q);
     press(Qt::Key_Q, Qt::ShiftModifier);
-    EXPECT_EQ(notices(), (std::vector<std::string>{"Kein Z auf dem Feld", "Kein weiteres Q auf dem Feld"}));
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Kein Z auf dem Feld",
+                                                   "rechts B, unten D, schräg H, Spalte 3, Zeile 2",
+                                                   "Kein weiteres Q auf dem Feld"}));
     EXPECT_EQ(focusedCells(), std::vector<std::string>{"Q, Spalte 3, Zeile 2"});
 
     // The news is in the board's status line, its last child, which Orca
@@ -567,4 +570,136 @@ TEST_F(BoardEventsTest, AFoundWordTellsHowManyAreLeft)
     EXPECT_EQ(told[0].substr(4), " gefunden, noch 2 Wörter");
     EXPECT_EQ(told[1].substr(4), " gefunden, noch 1 Wort");
     EXPECT_EQ(told[2].substr(4), " gefunden, alle Wörter gefunden");
+}
+
+// A letter key lands on a candidate for a word's first letter and tells at
+// once what Enter tells there: the next letter each way, then the place.
+// The news comes before the cell's focus, so that a screen reader, which
+// speaks in the order it hears and reads a new row whole, says it first.
+// The small board comes after a bigger one, whose letters stay in the cells
+// it hid: a jump must neither land there nor read from there.
+TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
+{
+    const std::initializer_list<const char*> bigger = {"ZZZZZZMM", "ZZZZZZMM", "ZZZZZZMM", "ZZZZZZMM", "MMMMMMMZ"};
+    const std::initializer_list<const char*> grid = {"HAUSXY",
+                                                     "MHQBRK",
+                                                     "ONDHEL",
+                                                     "TIERHP"};
+    const struct {
+        const char* what;
+        std::vector<int> moves;  // from column 1, row 1
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::string> told;  // news and focus, in order
+    } cases[] = {
+        {"within the row", {}, Qt::Key_S, {},
+         {"news: rechts X, unten B, schräg R, Spalte 4, Zeile 1", "focus: S, Spalte 4, Zeile 1"}},
+        {"to another row, with Shift", {}, Qt::Key_Q, Qt::ShiftModifier,
+         {"news: rechts B, unten D, schräg H, Spalte 3, Zeile 2", "focus: Q, Spalte 3, Zeile 2"}},
+        {"past the hidden M at the end of row 1", {Qt::Key_Right}, Qt::Key_M, {},
+         {"news: rechts H, unten O, schräg N, Spalte 1, Zeile 2", "focus: M, Spalte 1, Zeile 2"}},
+        {"round from the last H to the first", {Qt::Key_End, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, Qt::Key_H,
+         {}, {"news: rechts A, unten M, schräg H, Spalte 1, Zeile 1", "focus: H, Spalte 1, Zeile 1"}},
+        {"to the right edge, beside hidden cells", {}, Qt::Key_Y, {},
+         {"news: rechts Rand, unten K, schräg Rand, Spalte 6, Zeile 1", "focus: Y, Spalte 6, Zeile 1"}},
+        {"to the bottom edge, above hidden cells", {}, Qt::Key_T, {},
+         {"news: rechts I, unten Rand, schräg Rand, Spalte 1, Zeile 4", "focus: T, Spalte 1, Zeile 4"}},
+        {"to the corner", {}, Qt::Key_P, {},
+         {"news: rechts Rand, unten Rand, schräg Rand, Spalte 6, Zeile 4", "focus: P, Spalte 6, Zeile 4"}},
+        {"from the only Q", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}, Qt::Key_Q, {},
+         {"news: Kein weiteres Q auf dem Feld"}},
+        {"a letter only the hidden cells have", {}, Qt::Key_Z, {}, {"news: Kein Z auf dem Feld"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showFixedGrid(bigger, 8);
+        showFixedGrid(grid, 4);
+        form->focusWord(1);
+        press(Qt::Key_F6);
+        for (int move : c.moves) press(move);
+        QCoreApplication::processEvents();
+        heard.clear();
+        press(c.key, c.modifiers);
+        QCoreApplication::processEvents();
+        std::vector<std::string> told;
+        for (const Heard& h : heard) {
+            if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
+                told.push_back("news: " + h.name.toStdString());
+            if (h.type == QAccessible::Focus && h.object == nullptr) told.push_back("focus: " + h.name.toStdString());
+        }
+        EXPECT_EQ(told, c.told);
+        // Enter on the same cell says the same again; a held letter goes
+        // no further.
+        heard.clear();
+        QKeyEvent held(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
+        QApplication::sendEvent(form->board(), &held);
+        press(Qt::Key_Return);
+        const std::string news = c.told.front().substr(std::strlen("news: "));
+        if (c.told.size() == 2) {
+            EXPECT_EQ(notices(), std::vector<std::string>{news});
+        }
+        EXPECT_EQ(focusedCells(), std::vector<std::string>{});
+        press(Qt::Key_F6);
+    }
+
+    // With Ctrl, Alt or Meta a letter is somebody else's shortcut.
+    form->focusWord(1);
+    press(Qt::Key_F6);
+    QCoreApplication::processEvents();
+    heard.clear();
+    for (Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier}) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_S, modifier);
+        QApplication::sendEvent(form->board(), &event);
+        EXPECT_FALSE(event.isAccepted()) << modifier;
+    }
+    EXPECT_EQ(notices(), std::vector<std::string>{});
+    EXPECT_EQ(focusedCells(), std::vector<std::string>{});
+}
+
+// F5 tells the words still to find in the list's order, as a sighted player
+// glances at the green and the white boxes: before the first puzzle, with
+// words left (found out of order), with one, and with none.
+TEST_F(BoardEventsTest, F5TellsTheWordsStillToFindInTheListsOrder)
+{
+    form->focusWord(1);
+    press(Qt::Key_F6);
+    QCoreApplication::processEvents();
+    heard.clear();
+    press(Qt::Key_F5);
+    EXPECT_EQ(notices(), std::vector<std::string>{"Noch keine Wörter versteckt"});
+
+    setWords({"HAUS", "MAUS", "MOND", "BROT"});
+    rt.inputAnswers = {u"14", u"14"};
+    clickButton(form->bVerstecken());
+    ASSERT_TRUE(state.GenOK);
+    form->focusWord(1);
+    press(Qt::Key_F6);
+    const auto find = [&](int word) {
+        for (int c = 1; c <= 14; ++c)
+            for (int r = 1; r <= 14; ++r)
+                if ((state.CellWords[c][r] & (1u << word)) && !state.Marked[c][r]) clickCell(CellIndex(c, r));
+        QCoreApplication::processEvents();
+    };
+    QCoreApplication::processEvents();
+    heard.clear();
+    press(Qt::Key_F5);
+    find(3);
+    press(Qt::Key_F5);
+    // Held down, it tells once; with Ctrl, Alt or Meta it is not the board's.
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(form->board(), &held);
+    for (Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier}) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_F5, modifier);
+        QApplication::sendEvent(form->board(), &event);
+        EXPECT_FALSE(event.isAccepted()) << modifier;
+    }
+    find(2);
+    press(Qt::Key_F5, Qt::ShiftModifier);
+    find(4);
+    ASSERT_TRUE(rt.ended);
+    press(Qt::Key_F5);
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Noch 3 Wörter: MAUS, MOND, BROT", "MOND gefunden, noch 2 Wörter",
+                                                   "Noch 2 Wörter: MAUS, BROT", "MAUS gefunden, noch 1 Wort",
+                                                   "Noch 1 Wort: BROT", "BROT gefunden, alle Wörter gefunden",
+                                                   "Alle Wörter gefunden"}));
 }

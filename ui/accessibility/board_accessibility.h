@@ -16,10 +16,11 @@
 //    call has returned (named "toggle" on the cell just marked or unmarked
 //    until the cursor moves, otherwise Qt's usual "Toggle").
 // Hidden cells are not children.  Once there is news (a word found by
-// marking, a letter key that found no cell, the letters Enter, 1, 2 or 3
-// asked for), a last child of the role StatusBar holds one child of the role
-// Notification that tells it, until the next puzzle.  The table is as wide
-// and as high as the furthest shown column and row.
+// marking, a letter key's jump or a letter key that found no cell, the
+// letters Enter, 1, 2 or 3 asked for, the words F5 asked for), a last child
+// of the role StatusBar holds one child of the role Notification that tells
+// it, until the next puzzle.  The table is as wide and as high as the
+// furthest shown column and row.
 //
 // The cells are focusable, and while the board has the keyboard focus its
 // cursor cell is focused: that is the cell a screen reader speaks.
@@ -37,10 +38,13 @@ class QString;
 // marking as the cell's checked state, and a found word as a notification,
 // once the handler that made them has finished; a letter key that found no
 // cell ("Kein Q auf dem Feld"), the next letter each way for Enter
-// ("rechts A, unten Q, schräg Rand, Spalte 5, Zeile 3") and one way's
-// letters for 1, 2 or 3 ("rechts: A, U, S") as a notification at once; a
-// new puzzle in one event, with every cell a new object.  Each costs nothing while no screen reader
-// (or other client) listens.  Call once for the board; again does nothing.
+// ("rechts A, unten Q, schräg Rand, Spalte 5, Zeile 3"), one way's letters
+// for 1, 2 or 3 ("rechts: A, U, S") and the words still to find for F5
+// ("Noch 2 Wörter: MOND, BROT") as a notification at once; a letter key's
+// jump as Enter's answer for the cell it lands on, told just before that
+// cell's focus; a new puzzle in one event, with every cell a new object.
+// Each costs nothing while no screen reader (or other client) listens.
+// Call once for the board; again does nothing.
 void watchBoard(LetterBoard* board);
 // A marking has found this word, and `left` words are still to find: told
 // as the notification "<word> gefunden, noch <left> Wörter" ("noch 1 Wort",

@@ -41,9 +41,10 @@ protected:
 class StatusLineAccessible;
 
 // What a screen reader hears as a notification: a word found by marking, a
-// letter the board lacks, the letters asked for by Enter, 1, 2 or 3.  It is
-// the one child of the board's status line while it has something to say,
-// and neither is there before the first news on a puzzle.
+// letter the board lacks, the letters asked for by Enter, 1, 2 or 3 or told
+// after a jump, the words left.  It is the one child of the board's status
+// line while it has something to say, and neither is there before the first
+// news on a puzzle.
 class NoticeAccessible : public BoardPartAccessible {
 public:
     explicit NoticeAccessible(LetterBoard* board) : BoardPartAccessible(board) {}

@@ -76,6 +76,18 @@ QString lineFrom(const LetterBoard& board, int cell, LetterBoard::Direction dire
     return name + (letters.isEmpty() ? QStringLiteral("Rand") : letters.join(QStringLiteral(", ")));
 }
 
+// "Noch 3 Wörter: MAUS, MOND, BROT": what a sighted player glances at in
+// the list, the words not yet found in the list's order.
+QString wordsLeft(const LetterBoard& board)
+{
+    if (!board.hasPuzzle()) return QStringLiteral("Noch keine Wörter versteckt");
+    const QStringList& words = board.wordsLeft();
+    if (words.isEmpty()) return QStringLiteral("Alle Wörter gefunden");
+    const QString count =
+        words.size() == 1 ? QStringLiteral("Noch 1 Wort") : QStringLiteral("Noch %1 Wörter").arg(words.size());
+    return count + QStringLiteral(": ") + words.join(QStringLiteral(", "));
+}
+
 QString wordFound(const QString& word, int left)
 {
     if (left <= 0) return QStringLiteral("%1 gefunden, alle Wörter gefunden").arg(word);
@@ -92,9 +104,14 @@ class BoardWatcher : public QObject {
 public:
     explicit BoardWatcher(LetterBoard* board) : QObject(board), m_board(board)
     {
-        connect(board, &LetterBoard::cursorMoved, this, [this] {
+        connect(board, &LetterBoard::cursorMoved, this, [this](int cell, LetterBoard::Move how) {
             report();
             if (BoardAccessible* table = listening()) table->setJustToggled(0);
+            // A jump lands on a candidate for a word's first letter, and
+            // what decides it is the next letter each way: told before the
+            // focus, because a screen reader speaks in the order it hears
+            // and reads a new row whole, which would come first otherwise.
+            if (how == LetterBoard::Move::Jump) tell(nextLetters(*m_board, cell));
             announceCursor();
         });
         connect(board, &LetterBoard::markChanged, this, [this](int cell) {
@@ -110,6 +127,7 @@ public:
                 [this] { tell(nextLetters(*m_board, m_board->cursor())); });
         connect(board, &LetterBoard::lineAsked, this,
                 [this](LetterBoard::Direction direction) { tell(lineFrom(*m_board, m_board->cursor(), direction)); });
+        connect(board, &LetterBoard::wordsLeftAsked, this, [this] { tell(wordsLeft(*m_board)); });
         connect(board, &LetterBoard::puzzleChanged, this, [this] { newPuzzle(); });
         board->installEventFilter(this);
     }
