@@ -21,9 +21,16 @@ void WordBox::setBack(ColourValue colour)
 
 void WordBox::applyBack()
 {
-    QPalette pal = QApplication::palette(this);
-    if (m_back != kWindowBackground) pal.setColor(QPalette::Base, resolveColour(m_back, pal));
-    setPalette(pal);
+    // A box in the window background has no palette of its own, so that it
+    // follows every palette the desktop hands over later; any other colour
+    // is the box's own base only, the rest still the window's.
+    if (m_back == kWindowBackground) {
+        setPalette(QPalette());
+        return;
+    }
+    QPalette own;
+    own.setColor(QPalette::Base, resolveColour(m_back, QApplication::palette(this)));
+    setPalette(own);
 }
 
 void WordBox::focusInEvent(QFocusEvent* event)
