@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -82,8 +83,9 @@ public:
         for (QWidget* child : window->findChildren<QWidget*>()) child->installEventFilter(this);
     }
 
-    // The last request before t, or -1.
-    qint64 lastRequestBefore(qint64 t) const { return lastBefore(requests, t); }
+    // The last paint before t, or -1: the window took the frame it belongs
+    // to no later than that.
+    qint64 lastPaintBefore(qint64 t) const { return lastBefore(windowPaints, t); }
 
     // The last frame the window really got before t: the last request that
     // something was painted for, or -1.
@@ -229,6 +231,10 @@ TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
         while (search.nsecsElapsed() < 200000) {
         }
     };
+    // The search takes 1,028 polls (the draws are the fake's, the same on
+    // every run); one that never ends is stopped after 20,000, some 4 s of
+    // drawn-out picks, rather than after the fake's usual million.
+    rt.doEventsLimit = 20000;
     clickButton(form->bVerstecken());
     const qint64 endNs = window.clock.nsecsElapsed();
     ASSERT_TRUE(state.GenOK);
@@ -248,17 +254,25 @@ TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
             if (paintNs >= 0) paintedTooSoon.push_back(change.text.toStdString());
         }
         if (change.pollNs.size() > 1 && paintNs > change.pollNs[1]) ++waited;
-        // A frame held back is asked for again when it is due: the first
+        // A frame held back is asked for again when it is due, 16 ms after
+        // the window took its last frame (or the search began): the first
         // poll after that lets the request through, the next at the latest
-        // paints.  (A frame asked for and held back since only moves the
-        // due time later.)
+        // paints.  The window takes a frame after the request for it reaches
+        // this recorder, and a busy machine may stop the test for
+        // milliseconds in between; the frame's paints come after, so the due
+        // time is counted from them.
         int latePolls = 0;
         for (qint64 pollNs : change.pollNs) {
-            const qint64 dueNs = std::max(change.shownNs, window.lastRequestBefore(pollNs) + kFrameNs) + kSlackNs;
+            const qint64 lastFrameNs = std::max(window.lastPaintBefore(pollNs), polls.front().atNs);
+            const qint64 dueNs = std::max(change.shownNs, lastFrameNs + kFrameNs) + kSlackNs;
             latePolls += pollNs >= dueNs && (paintNs < 0 || paintNs > pollNs);
         }
         if (latePolls > 2) paintedTooLate.push_back(change.text.toStdString());
     }
+    std::printf("%zu polls in %.0f ms, %zu frames asked for, %zu paints; %d changes gone before their frame, "
+                "%d waited for it\n",
+                polls.size(), (endNs - polls.front().atNs) / 1e6, window.requests.size(), window.windowPaints.size(),
+                quick, waited);
     EXPECT_TRUE(paintedTooLate.empty()) << "not painted although their frame was due: "
                                         << ::testing::PrintToString(paintedTooLate);
     EXPECT_TRUE(paintedTooSoon.empty()) << "painted before their frame: " << ::testing::PrintToString(paintedTooSoon);
