@@ -82,6 +82,18 @@ void WordBox::changeEvent(QEvent* event)
     QLineEdit::changeEvent(event);
     // A new desktop palette: a system colour must follow it.
     if (event->type() == QEvent::ApplicationPaletteChange) applyBack();
+    // A platform theme may hand every widget the whole new palette as its
+    // own (qt6ct does, when its colours change while the game runs), which
+    // would take a found word's green away: the box lays its colour over it.
+    if (event->type() == QEvent::PaletteChange && m_back != kWindowBackground) {
+        const QColor colour = resolveColour(m_back, QApplication::palette(this));
+        if (palette().color(QPalette::Active, QPalette::Base) == colour &&
+            palette().color(QPalette::Inactive, QPalette::Base) == colour)
+            return;
+        QPalette given = palette();
+        given.setColor(QPalette::Base, colour);
+        setPalette(given);
+    }
 }
 
 void WordBox::paintEvent(QPaintEvent* event)

@@ -882,6 +882,16 @@ TEST_F(PaletteTest, TheWordBoxesShowTheirColoursAfterANewPuzzleAndANewDesktopPal
 
     QApplication::setPalette(QApplication::style()->standardPalette());
     EXPECT_EQ(paintedBoxes(*form), "green white white" + white17) << "and back";
+
+    // qt6ct, on a change of its colours while the game runs, hands every
+    // widget the whole new palette as one of its own.
+    QApplication::setPalette(highContrastPalette());
+    for (QWidget* widget : QApplication::allWidgets()) widget->setPalette(highContrastPalette());
+    EXPECT_EQ(paintedBoxes(*form), "green black black" + black17) << "high contrast through qt6ct";
+    rt.inputAnswers = {u"14", u"12"};
+    clickButton(form->bVerstecken());
+    ASSERT_TRUE(state.GenOK);
+    EXPECT_EQ(paintedBoxes(*form), "green black black" + black17) << "a new puzzle on it";
 }
 
 TEST(ContrastRatio, FollowsWcag)
