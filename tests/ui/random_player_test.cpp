@@ -4,7 +4,7 @@
 // Ending the program is captured and the game starts over.  After every step
 // the game state is checked against what the player did.
 //
-// CI plays six fixed seeds of 10,000 steps each, each seed a test of its
+// CI plays twelve fixed seeds of 5,000 steps each, each seed a test of its
 // own, so that a slow machine (the sanitizers beside other builds) stretches
 // each one's time and never the whole work past one test's limit.  More by
 // hand, for instance:
@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr uint32_t kCiSeeds[] = {1966, 1967, 1968, 1969, 1970, 1971};
-constexpr long kCiSteps = 10000;
+constexpr uint32_t kCiSeeds[] = {1966, 1967, 1968, 1969, 1970, 1971, 1972, 1973, 1974, 1975, 1976, 1977};
+constexpr long kCiSteps = 5000;
 
 const std::u16string kErrorTitle = u"Schwerer Ausnahmefehler !";
 const std::u16string kRetryPrompt = u"Generieren nicht möglich - Bitte Grenzen vergrößern !!!";
