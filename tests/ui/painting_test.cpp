@@ -87,6 +87,10 @@ public:
     // to no later than that.
     qint64 lastPaintBefore(qint64 t) const { return lastBefore(windowPaints, t); }
 
+    // The last request before t, or -1: a frame the window took then may
+    // have found nothing to paint.
+    qint64 lastRequestBefore(qint64 t) const { return lastBefore(requests, t); }
+
     // The last frame the window really got before t: the last request that
     // something was painted for, or -1.
     qint64 lastFrameBefore(qint64 t) const
@@ -272,14 +276,32 @@ TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
             // at the latest paints.  The window takes a frame after the
             // request for it reaches this recorder, and a busy machine may
             // stop the test for milliseconds in between; the frame's paints
-            // come after, so the due time is counted from them.
+            // come after.  So the due time is counted from the later of the
+            // last request and the last paint.  (A frame asked for and held
+            // back only moves the due time later.)
             int latePolls = 0;
             for (qint64 pollNs : change.pollNs) {
-                const qint64 lastFrameNs = std::max(window.lastPaintBefore(pollNs), polls.front().atNs);
+                const qint64 lastFrameNs = std::max(
+                    {window.lastPaintBefore(pollNs), window.lastRequestBefore(pollNs), polls.front().atNs});
                 const qint64 dueNs = std::max(change.shownNs, lastFrameNs + kFrameNs) + kSlackNs;
                 latePolls += pollNs >= dueNs && (paintNs < 0 || paintNs > pollNs);
             }
-            if (latePolls > 2) paintedTooLate.push_back(change.text.toStdString());
+            if (latePolls > 2) {
+                paintedTooLate.push_back(change.text.toStdString());
+                // What happened around it, in ms from the recorder's start.
+                std::string story = "shown " + std::to_string(change.shownNs / 1e6) + ", gone " +
+                                    std::to_string(change.goneNs / 1e6) + ", painted " + std::to_string(paintNs / 1e6) +
+                                    "; polls";
+                for (size_t i = 0; i < change.pollNs.size() && i < 12; ++i)
+                    story += " " + std::to_string(change.pollNs[i] / 1e6);
+                story += "; requests";
+                for (qint64 r : window.requests)
+                    if (r > change.shownNs - 40'000'000 && r < change.goneNs) story += " " + std::to_string(r / 1e6);
+                story += "; paints";
+                for (qint64 r : window.windowPaints)
+                    if (r > change.shownNs - 40'000'000 && r < change.goneNs) story += " " + std::to_string(r / 1e6);
+                paintedTooLate.push_back(story);
+            }
         }
         std::printf("search %d: %zu polls in %.0f ms, %zu frames asked for, %zu paints; %d changes gone before "
                     "their frame, %d waited for it\n",
