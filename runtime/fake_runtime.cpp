@@ -1,8 +1,11 @@
 #include "fake_runtime.h"
 
+#include <cstdio>
+
 int FakeRuntime::MsgBox(const std::u16string& prompt, int buttons, const std::u16string& title)
 {
     throwIfEnded();
+    m_doEventsSinceBox = 0;
     boxes.push_back({ShownBox::Message, prompt, title, buttons, {}});
     if (onBox) onBox(boxes.back());
     throwIfEnded();
@@ -18,6 +21,7 @@ std::u16string FakeRuntime::InputBox(const std::u16string& prompt, const std::u1
                                      const std::u16string& defaultText)
 {
     throwIfEnded();
+    m_doEventsSinceBox = 0;
     boxes.push_back({ShownBox::Input, prompt, title, 0, defaultText});
     if (onBox) onBox(boxes.back());
     throwIfEnded();
@@ -34,6 +38,12 @@ void FakeRuntime::DoEvents()
 {
     throwIfEnded();
     ++doEventsCalls;
+    if (++m_doEventsSinceBox > doEventsLimit) {
+        searchRanAway = true;
+        std::fprintf(stderr, "FakeRuntime: %lld polls without a box in between: a search that never ends\n",
+                     doEventsLimit);
+        End();
+    }
     if (onDoEvents) onDoEvents(doEventsCalls);
     throwIfEnded();
 }

@@ -16,6 +16,9 @@
 // When a script runs dry the fake never blocks: a message box answers OK
 // (Cancel for Retry/Cancel), and an input box ends the program, recorded in
 // inputScriptRanDry, so a test that forgot an answer fails instead of hanging.
+// A search that never ends fails the same way: after doEventsLimit calls of
+// DoEvents with no box in between, the fake ends the program, recorded in
+// searchRanAway, instead of letting the test run into ctest's time limit.
 class FakeRuntime : public Runtime {
 public:
     struct ShownBox {
@@ -39,6 +42,11 @@ public:
 
     std::vector<ShownBox> boxes;
     long long doEventsCalls = 0;
+    // The most polls one generation may take.  A generation that cannot
+    // place a word gives up after some 10,000 (101 candidates, each after up
+    // to 99 row picks); twenty words that all need as many stay far below.
+    long long doEventsLimit = 1'000'000;
+    bool searchRanAway = false;
     long long drawsTaken = 0;
     int reseeds = 0;
     bool ended = false;
@@ -62,4 +70,5 @@ private:
     void throwIfEnded() const;
 
     std::mt19937 m_rng;
+    long long m_doEventsSinceBox = 0;
 };

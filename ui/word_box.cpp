@@ -21,9 +21,16 @@ void WordBox::setBack(ColourValue colour)
 
 void WordBox::applyBack()
 {
-    QPalette pal = QApplication::palette(this);
-    if (m_back != kWindowBackground) pal.setColor(QPalette::Base, resolveColour(m_back, pal));
-    setPalette(pal);
+    // A box in the window background has no palette of its own, so that it
+    // follows every palette the desktop hands over later; any other colour
+    // is the box's own base only, the rest still the window's.
+    if (m_back == kWindowBackground) {
+        setPalette(QPalette());
+        return;
+    }
+    QPalette own;
+    own.setColor(QPalette::Base, resolveColour(m_back, QApplication::palette(this)));
+    setPalette(own);
 }
 
 void WordBox::focusInEvent(QFocusEvent* event)
@@ -75,6 +82,18 @@ void WordBox::changeEvent(QEvent* event)
     QLineEdit::changeEvent(event);
     // A new desktop palette: a system colour must follow it.
     if (event->type() == QEvent::ApplicationPaletteChange) applyBack();
+    // A platform theme may hand every widget the whole new palette as its
+    // own (qt6ct does, when its colours change while the game runs), which
+    // would take a found word's green away: the box lays its colour over it.
+    if (event->type() == QEvent::PaletteChange && m_back != kWindowBackground) {
+        const QColor colour = resolveColour(m_back, QApplication::palette(this));
+        if (palette().color(QPalette::Active, QPalette::Base) == colour &&
+            palette().color(QPalette::Inactive, QPalette::Base) == colour)
+            return;
+        QPalette given = palette();
+        given.setColor(QPalette::Base, colour);
+        setPalette(given);
+    }
 }
 
 void WordBox::paintEvent(QPaintEvent* event)

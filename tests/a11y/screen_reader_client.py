@@ -34,6 +34,12 @@ import pyatspi  # noqa: E402
 
 # Generous: the same test runs against a sanitizer build on a busy machine.
 TIMEOUT = 20.0
+# How long a key may take to change what the game reports: as long as the
+# run allows (run_bus_test.sh stops the client after 150 s).  A key goes
+# from the registry through the X server to the game, and on a busy machine
+# all three may wait their turn for many seconds; the events that the change
+# brings are then checked as soon as it has come.
+KEY_EFFECT = 120.0
 # A call of an action is answered once the game has queued what it does:
 # milliseconds.  A marking that opened the win box inside the call kept the
 # caller waiting until the box was closed (15 s, the call's time limit).
@@ -435,17 +441,26 @@ class Game:
             self.move(KEY_UP, (0, -1), "Up", quiet=True)
 
     def expect_checked(self, since, cell, what):
-        """The board flips the cell's mark; a screen reader hears the new state."""
+        """The board flips the cell's mark; a screen reader hears the new state.
+        The mark comes whenever the key or the action reaches the game; the
+        game tells its listeners before it answers the next call, so once the
+        cell reports the new state and the game has answered once more, the
+        event must have been heard."""
         name = self.cell_name(cell)
         now = not self.checked[cell]
-        event = self.listener.wait_event(
-            f"state-changed:checked = {int(now)} on {name!r} ({what})",
-            lambda e: e.type == "object:state-changed:checked" and e.name == name, since)
+        self.listener.wait_until(
+            f"{name!r} reporting checked = {int(now)} ({what})",
+            lambda: has_state(self.cell(cell), pyatspi.STATE_CHECKED) == now, timeout=KEY_EFFECT)
+        self.settle()
+        heard = [e for e in self.listener.events[since:]
+                 if e.type == "object:state-changed:checked" and e.name == name]
+        if not heard:
+            told = "\n".join(f"    {e}" for e in self.listener.events[since:]) or "    nothing"
+            raise CheckFailed(f"{name!r} reports checked = {int(now)} ({what}), but no state-changed:checked "
+                              f"came for it; heard since:\n{told}")
+        event = heard[-1]
         check(event.detail1 == int(now), f"{what}: {name!r} is now {'checked' if now else 'unchecked'}")
         self.checked[cell] = now
-        # The state the table reports agrees with the event.
-        check(has_state(self.cell(cell), pyatspi.STATE_CHECKED) == now,
-              f"{name!r} reports checked = {int(now)}")
         description = self.cell(cell).description
         check(description == ("markiert" if now else "nicht markiert"),
               f"{name!r} is described as {description!r}")

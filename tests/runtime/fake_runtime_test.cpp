@@ -122,4 +122,25 @@ TEST(FakeRuntime, HooksSeeEveryDoEventsCallAndMayEndTheProgram)
     EXPECT_EQ(recordedWhenOpen, 1u);
 }
 
+// A search that never ends must not keep a test busy until ctest gives up:
+// the fake ends the program at the poll past its limit, counted from the
+// last box, since every generation in the game comes after its size boxes.
+TEST(FakeRuntime, EndsASearchThatNeverEnds)
+{
+    FakeRuntime rt;
+    rt.doEventsLimit = 5;
+    for (int i = 0; i < 5; ++i) rt.DoEvents();
+    rt.MsgBox(u"offen", Box::OkOnly, u"t");
+    for (int i = 0; i < 5; ++i) rt.DoEvents();
+    EXPECT_FALSE(rt.searchRanAway);
+    EXPECT_FALSE(rt.ended);
+    EXPECT_THROW(rt.DoEvents(), ProgramEnd);
+    EXPECT_TRUE(rt.searchRanAway);
+    EXPECT_TRUE(rt.ended);
+    EXPECT_EQ(rt.doEventsCalls, 11);
+
+    // The limit a test gets unless it sets one.
+    EXPECT_EQ(FakeRuntime().doEventsLimit, 1'000'000);
+}
+
 }  // namespace

@@ -12,8 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The real window on the offscreen platform, with the fake runtime answering
 // every box.  The window is shown and active, so focus behaves as on a desktop.
@@ -29,6 +30,12 @@ protected:
         form->showCentred();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override
+    {
+        EXPECT_FALSE(rt.searchRanAway) << "a generation never finished: the fake ended it after "
+                                       << rt.doEventsLimit << " polls";
     }
 
     // Types text into box i as a player would: focus, replace the selection.
@@ -68,18 +75,18 @@ protected:
     // A board of known letters, one string a row, shown as a new puzzle
     // whose longest word has lineLength letters; no word is hidden in it.
     // The list holds one word, not yet found, of that length.
-    void showFixedGrid(std::initializer_list<const char*> rows, int lineLength)
+    void showFixedGrid(const std::vector<std::string>& rows, int lineLength)
     {
         state.WordCount = 1;
         state.WordLen[1] = static_cast<int16_t>(lineLength);
         form->setWordBack(1, kWindowBackground);
         const int rowCount = static_cast<int>(rows.size());
-        const int columnCount = static_cast<int>(std::strlen(*rows.begin()));
+        const int columnCount = static_cast<int>(rows.front().size());
         for (int k = 1; k <= kCellCount; ++k) form->setCellVisible(k, CellColumn(k) <= columnCount && CellRow(k) <= rowCount);
         int row = 1;
-        for (const char* letters : rows) {
+        for (const std::string& letters : rows) {
             for (int column = 1; column <= columnCount; ++column)
-                form->setCellCaption(CellIndex(column, row), static_cast<char16_t>(letters[column - 1]));
+                form->setCellCaption(CellIndex(column, row), static_cast<char16_t>(letters[static_cast<size_t>(column - 1)]));
             ++row;
         }
         state.MaxWordLen = lineLength;

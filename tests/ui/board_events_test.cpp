@@ -414,14 +414,26 @@ TEST_F(BoardEventsTest, ANewPuzzleFocusesItsFirstCellOnlyWhileTheBoardHasTheFocu
 // three directions words run, 1, 2 and 3 for one direction as far as the
 // longest word still to find reaches, and a letter that is not on the board.
 // The small board comes after a bigger one, whose letters stay in the cells
-// it hid: nothing may be read from there.
+// it hid: nothing may be read from there.  The board at its largest, 32 x 32,
+// has letters up to its last column and row, which are no edge until the
+// step beyond them.
 TEST_F(BoardEventsTest, EnterTellsTheNextLettersAndTheNumberKeysOneDirection)
 {
-    const std::initializer_list<const char*> bigger = {"ZZZZZZZZ", "ZZZZZZZZ", "ZZZZZZZZ", "ZZZZZZZZ", "ZZZZZZZZ"};
-    const std::initializer_list<const char*> grid = {"HAUSXY",
-                                                     "MHQBRK",
-                                                     "ONDHEL",
-                                                     "TIERHP"};
+    const std::vector<std::string> bigger = {"ZZZZZZZZ", "ZZZZZZZZ", "ZZZZZZZZ", "ZZZZZZZZ", "ZZZZZZZZ"};
+    const std::vector<std::string> grid = {"HAUSXY",
+                                           "MHQBRK",
+                                           "ONDHEL",
+                                           "TIERHP"};
+    // Column c of row r holds the letter c - 1 + 2 (r - 1) places after A,
+    // counted round: row 1 reads ABC..Z ABCDEF, row 2 CDE..Z ABCDEFGH.
+    std::vector<std::string> full(32, std::string(32, ' '));
+    for (int r = 1; r <= 32; ++r)
+        for (int c = 1; c <= 32; ++c) full[r - 1][c - 1] = static_cast<char>('A' + (c - 1 + 2 * (r - 1)) % 26);
+    // Moves down a number of rows, after some first moves.
+    const auto down = [](int rows, std::vector<int> first = {}) {
+        first.insert(first.end(), static_cast<size_t>(rows), Qt::Key_Down);
+        return first;
+    };
     const struct {
         const char* what;
         std::vector<int> moves;  // from column 1, row 1
@@ -429,6 +441,7 @@ TEST_F(BoardEventsTest, EnterTellsTheNextLettersAndTheNumberKeysOneDirection)
         Qt::KeyboardModifiers modifiers;
         int lineLength;
         std::string told;
+        bool onFullBoard = false;
     } cases[] = {
         {"Enter on the first cell", {}, Qt::Key_Return, {}, 4, "rechts A, unten M, schräg H, Spalte 1, Zeile 1"},
         {"Enter on a middle cell", {Qt::Key_Down, Qt::Key_Right}, Qt::Key_Return, {}, 4,
@@ -451,11 +464,21 @@ TEST_F(BoardEventsTest, EnterTellsTheNextLettersAndTheNumberKeysOneDirection)
         {"1 at the right edge", {Qt::Key_End}, Qt::Key_1, Qt::KeypadModifier, 4, "rechts: Rand"},
         {"2 at the bottom edge", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, Qt::Key_2, {}, 4, "unten: Rand"},
         {"after a jump by letter", {Qt::Key_Q}, Qt::Key_2, {}, 3, "unten: D, E"},
+        {"32 x 32: Enter in the last column but one", {Qt::Key_End, Qt::Key_Left}, Qt::Key_Return, {}, 4,
+         "rechts F, unten G, schräg H, Spalte 31, Zeile 1", true},
+        {"32 x 32: Enter in the last row but one", down(30), Qt::Key_Return, {}, 4,
+         "rechts J, unten K, schräg L, Spalte 1, Zeile 31", true},
+        {"32 x 32: Enter in the corner", down(31, {Qt::Key_End}), Qt::Key_Return, {}, 4,
+         "rechts Rand, unten Rand, schräg Rand, Spalte 32, Zeile 32", true},
+        {"32 x 32: 1 up to the last column", {Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, Qt::Key_1, {},
+         20, "rechts: D, E, F", true},
+        {"32 x 32: 2 down to the last row", down(28), Qt::Key_2, {}, 20, "unten: G, I, K", true},
+        {"32 x 32: 3 into the corner", down(30, {Qt::Key_End, Qt::Key_Left}), Qt::Key_3, {}, 20, "schräg: P", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         showFixedGrid(bigger, 8);
-        showFixedGrid(grid, c.lineLength);
+        showFixedGrid(c.onFullBoard ? full : grid, c.lineLength);
         form->focusWord(1);
         press(Qt::Key_F6);
         for (int move : c.moves) press(move);
@@ -510,8 +533,23 @@ TEST_F(BoardEventsTest, EnterTellsTheNextLettersAndTheNumberKeysOneDirection)
     EXPECT_EQ(line->parent(), board);
     EXPECT_EQ(board->indexOfChild(line), 6 * 4);
     EXPECT_EQ(line->child(0)->text(QAccessible::Name).toStdString(), "Kein weiteres Q auf dem Feld");
+    // A tool that passes over whatever is not showing still comes upon the
+    // news: the line and its notice show while they hold it.
+    const auto showingNews = [&] {
+        std::vector<std::string> news;
+        for (int i = 0; i < board->childCount(); ++i) {
+            QAccessibleInterface* child = board->child(i);
+            if (child->role() != QAccessible::StatusBar || child->state().invisible) continue;
+            for (int j = 0; j < child->childCount(); ++j)
+                if (!child->child(j)->state().invisible)
+                    news.push_back(child->child(j)->text(QAccessible::Name).toStdString());
+        }
+        return news;
+    };
+    EXPECT_EQ(showingNews(), std::vector<std::string>{"Kein weiteres Q auf dem Feld"});
     showFixedGrid(grid, 4);
     EXPECT_EQ(board->childCount(), 6 * 4);
+    EXPECT_TRUE(line->state().invisible) << "the status line shows with nothing in it";
 }
 
 // The directions are read as far as the longest word still to find: a

@@ -650,10 +650,17 @@ QPalette highContrastPalette()
     return p;
 }
 
-// One control of the window, made ready to be looked at.
+// The colours of that palette that outline the controls on it.
+constexpr QRgb kHighContrastText = 0xffffffff;
+constexpr QRgb kHighContrastHighlight = 0xff1aebff;
+
+// One control of the window, made ready to be looked at, and the colour of
+// its boundary on the high-contrast palette: the text colour, the
+// highlight where it has the focus.
 struct ControlCase {
     const char* name;
     QWidget* (*pick)(Form1&);
+    QRgb highContrastEdge;
 };
 
 void PrintTo(const ControlCase& c, std::ostream* os)
@@ -662,27 +669,34 @@ void PrintTo(const ControlCase& c, std::ostream* os)
 }
 
 const ControlCase kControls[] = {
-    {"empty_box", [](Form1& f) -> QWidget* { return f.wo(12); }},
-    {"filled_box", [](Form1& f) -> QWidget* { return f.wo(2); }},
+    {"empty_box", [](Form1& f) -> QWidget* { return f.wo(12); }, kHighContrastText},
+    {"filled_box", [](Form1& f) -> QWidget* { return f.wo(7); }, kHighContrastText},
     {"found_box",
      [](Form1& f) -> QWidget* {
          f.setWordBack(3, kGreen);
          return f.wo(3);
-     }},
+     },
+     kHighContrastText},
     {"focused_box",
      [](Form1& f) -> QWidget* {
          f.wo(5)->setFocus(Qt::TabFocusReason);
          return f.wo(5);
-     }},
-    {"last_box", [](Form1& f) -> QWidget* { return f.wo(20); }},
-    {"button", [](Form1& f) -> QWidget* { return f.bAufgeben(); }},
+     },
+     kHighContrastHighlight},
+    {"last_box", [](Form1& f) -> QWidget* { return f.wo(20); }, kHighContrastText},
+    {"button", [](Form1& f) -> QWidget* { return f.bAufgeben(); }, kHighContrastText},
+    {"focused_button",
+     [](Form1& f) -> QWidget* {
+         f.bHilfe()->setFocus(Qt::TabFocusReason);
+         return f.bHilfe();
+     },
+     kHighContrastHighlight},
 };
 
-// The weakest contrast between the window's colour and the outermost ring of
-// pixels the control shows in the window.  A word box's bottom lies under
-// the box below, whose top line is the edge seen there, unless the box is
-// in front with the focus.
-double weakestBoundary(Form1& form, QWidget* control)
+// The outermost ring of pixels the control shows in the window.  A word
+// box's bottom lies under the box below, whose top line is the edge seen
+// there, unless the box is in front with the focus.
+std::vector<QColor> boundaryRing(Form1& form, QWidget* control)
 {
     QApplication::processEvents();
     const QImage image = form.grab().toImage();
@@ -692,14 +706,12 @@ double weakestBoundary(Form1& form, QWidget* control)
         if (i < 20 && !box->hasFocus()) ring.setBottom(form.wo(i + 1)->geometry().top());
         if (i > 1 && form.wo(i - 1)->hasFocus()) ring.setTop(form.wo(i - 1)->geometry().bottom());
     }
-    const QColor window = form.palette().color(QPalette::Window);
-    double weakest = 21;
-    const auto see = [&](int x, int y) { weakest = std::min(weakest, contrastRatio(image.pixelColor(x, y), window)); };
+    std::vector<QColor> pixels;
     for (int x = ring.left(); x <= ring.right(); ++x)
-        for (int y : {ring.top(), ring.bottom()}) see(x, y);
-    for (int y = ring.top(); y <= ring.bottom(); ++y)
-        for (int x : {ring.left(), ring.right()}) see(x, y);
-    return weakest;
+        for (int y : {ring.top(), ring.bottom()}) pixels.push_back(image.pixelColor(x, y));
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y)
+        for (int x : {ring.left(), ring.right()}) pixels.push_back(image.pixelColor(x, y));
+    return pixels;
 }
 
 // The control as Qt itself draws a line edit or a button with the same
@@ -756,15 +768,29 @@ TEST(HighContrast, IsEveryTextAtSevenToOneTheSelectionsToo)
 class HighContrastBoundaryTest : public PaletteTest, public ::testing::WithParamInterface<ControlCase> {};
 
 // The desktop turns to high contrast while the game runs: every kind of
-// control then shows an edge that stands out from the window.
+// control then shows an edge that stands out from the window, all round in
+// one colour, the one with the focus in the highlight and every other in the
+// text colour, so that the player sees at a glance where the keys go.
 TEST_P(HighContrastBoundaryTest, StandsOutThreeToOneFromTheWindow)
 {
     QWidget* control = GetParam().pick(*form);
     QApplication::processEvents();
     QApplication::setPalette(highContrastPalette());
-    const double weakest = weakestBoundary(*form, control);
-    std::printf("%-12s its boundary stands out %.2f : 1 from the window\n", GetParam().name, weakest);
+    const std::vector<QColor> ring = boundaryRing(*form, control);
+    const QColor window = form->palette().color(QPalette::Window);
+    double weakest = 21;
+    int otherColour = 0;
+    QColor first;
+    for (const QColor& pixel : ring) {
+        weakest = std::min(weakest, contrastRatio(pixel, window));
+        if (pixel.rgba() == GetParam().highContrastEdge) continue;
+        if (otherColour++ == 0) first = pixel;
+    }
+    std::printf("%-14s its boundary stands out %.2f : 1 from the window\n", GetParam().name, weakest);
     EXPECT_GE(weakest, 3.0);
+    EXPECT_EQ(otherColour, 0) << "of " << ring.size() << " boundary pixels are not "
+                              << QColor::fromRgba(GetParam().highContrastEdge).name().toStdString() << ", the first "
+                              << first.name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, HighContrastBoundaryTest, ::testing::ValuesIn(kControls),
@@ -811,6 +837,62 @@ TEST_P(OrdinaryLookTest, EveryControlIsQtsOwnPixelForPixel)
 INSTANTIATE_TEST_SUITE_P(Palettes, OrdinaryLookTest,
                          ::testing::Values(OrdinaryCase{"light", false}, OrdinaryCase{"dark", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the word boxes show of their background, box 1 to 20: the colour of
+// a pixel inside each, clear of its frame and its word.
+std::string paintedBoxes(Form1& form)
+{
+    QApplication::processEvents();
+    const QImage image = form.grab().toImage();
+    std::string colours;
+    for (int i = 1; i <= 20; ++i) {
+        const QRect box = form.wo(i)->geometry();
+        const QColor pixel = image.pixelColor(box.right() - 6, box.center().y());
+        const char* name = pixel == QColor(0, 128, 0) ? "green" : pixel == Qt::white ? "white" : pixel == Qt::black ? "black" : nullptr;
+        colours += (i > 1 ? " " : "") + (name ? std::string(name) : pixel.name().toStdString());
+    }
+    return colours;
+}
+
+// The boxes as painted, not as stored: a found word's box is green until
+// the next puzzle, and every other box has the desktop's text-field colour,
+// whichever palette the desktop has at the time, also one that came after
+// the box was green.
+TEST_F(PaletteTest, TheWordBoxesShowTheirColoursAfterANewPuzzleAndANewDesktopPalette)
+{
+    setWords({"HAUS", "MAUS", "MOND"});
+    rt.inputAnswers = {u"14", u"12"};
+    clickButton(form->bVerstecken());
+    ASSERT_TRUE(state.GenOK);
+    for (int c = 1; c <= 14; ++c)
+        for (int r = 1; r <= 12; ++r)
+            if ((state.CellWords[c][r] & (1u << 2)) && !state.Marked[c][r]) clickCell(CellIndex(c, r));
+    ASSERT_EQ(form->wordBack(2), kGreen);
+    const std::string white17 = " white white white white white white white white white white white white white white white white white";
+    EXPECT_EQ(paintedBoxes(*form), "green green white" + white17) << "MAUS found";
+
+    rt.inputAnswers = {u"14", u"12"};
+    clickButton(form->bVerstecken());
+    ASSERT_TRUE(state.GenOK);
+    EXPECT_EQ(paintedBoxes(*form), "green white white" + white17) << "a new puzzle: only its first word is found";
+
+    QApplication::setPalette(highContrastPalette());
+    const std::string black17 = " black black black black black black black black black black black black black black black black black";
+    EXPECT_EQ(paintedBoxes(*form), "green black black" + black17) << "the desktop turned to high contrast";
+
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    EXPECT_EQ(paintedBoxes(*form), "green white white" + white17) << "and back";
+
+    // qt6ct, on a change of its colours while the game runs, hands every
+    // widget the whole new palette as one of its own.
+    QApplication::setPalette(highContrastPalette());
+    for (QWidget* widget : QApplication::allWidgets()) widget->setPalette(highContrastPalette());
+    EXPECT_EQ(paintedBoxes(*form), "green black black" + black17) << "high contrast through qt6ct";
+    rt.inputAnswers = {u"14", u"12"};
+    clickButton(form->bVerstecken());
+    ASSERT_TRUE(state.GenOK);
+    EXPECT_EQ(paintedBoxes(*form), "green black black" + black17) << "a new puzzle on it";
+}
 
 TEST(ContrastRatio, FollowsWcag)
 {

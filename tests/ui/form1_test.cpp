@@ -99,6 +99,21 @@ TEST_F(WindowTest, StartsWithSampleWordsEmptyBoardAndNoStatus)
     EXPECT_EQ(form->wo(1)->selectedText(), QStringLiteral("Hier"));
 }
 
+// A system with both families, as a desktop with Microsoft's fonts and
+// Debian's Comic Neue has: the title is in Comic Sans MS, with Comic Neue
+// only behind it.  Run under a fontconfig that has both (see
+// tests/CMakeLists.txt), which the suite's usual run lacks.
+class TitleFontTest : public WindowTest {};
+
+TEST_F(TitleFontTest, ComicSansMSWhereBothFamiliesAreInstalled)
+{
+    for (const char* family : {"Comic Sans MS", "Comic Neue"})
+        if (!QFontDatabase::families().contains(QString::fromUtf8(family)))
+            GTEST_SKIP() << family << " is not installed here";
+    EXPECT_EQ(QFontInfo(form->label1()->font()).family().toStdString(), "Comic Sans MS");
+    EXPECT_EQ(form->label1()->font().families().join(u',').toStdString(), "Comic Sans MS,Comic Neue");
+}
+
 TEST_F(WindowTest, ResizingMovesNothing)
 {
     const QRect box = form->wo(7)->geometry();

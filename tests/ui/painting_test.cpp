@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -82,7 +83,12 @@ public:
         for (QWidget* child : window->findChildren<QWidget*>()) child->installEventFilter(this);
     }
 
-    // The last request before t, or -1.
+    // The last paint before t, or -1: the window took the frame it belongs
+    // to no later than that.
+    qint64 lastPaintBefore(qint64 t) const { return lastBefore(windowPaints, t); }
+
+    // The last request before t, or -1: a frame the window took then may
+    // have found nothing to paint.
     qint64 lastRequestBefore(qint64 t) const { return lastBefore(requests, t); }
 
     // The last frame the window really got before t: the last request that
@@ -212,62 +218,109 @@ TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
         for (int k = 0; k < length; ++k) word += QChar(static_cast<char16_t>(u'A' + letters() % 26));
         form->wo(i)->setText(word);
     }
-    rt.inputAnswers = {u"21", u"21"};
-    settle();
-
     QLabel* status = form->genStatus();
-    FrameRecorder window{form.get(), status};
-    std::vector<Poll> polls;
-    QElapsedTimer search;
-    rt.onDoEvents = [&](long long) {
-        polls.push_back({window.clock.nsecsElapsed(), status->text()});
-        // Each poll lets events run, as the real runtime does, and the
-        // search between two polls is drawn out to at least 0.2 ms, so that
-        // its polls span many frames on any machine.
-        QCoreApplication::processEvents();
-        search.start();
-        while (search.nsecsElapsed() < 200000) {
-        }
-    };
-    clickButton(form->bVerstecken());
-    const qint64 endNs = window.clock.nsecsElapsed();
-    ASSERT_TRUE(state.GenOK);
-    ASSERT_GT(polls.size(), 1000u);
+    // Both rules need to have been put to the test: a change that came and
+    // went before its frame, and one that waited for its frame.  Whether a
+    // search brings them depends on how the machine ran it (a busy one
+    // stretches the short changes too), so the search is made again, with
+    // new draws, until both have happened, each search judged by the rules.
+    int quick = 0, waited = 0, searches = 0;
+    while ((quick == 0 || waited == 0) && searches < 5) {
+        ++searches;
+        SCOPED_TRACE("search " + std::to_string(searches));
+        rt.inputAnswers = {u"21", u"21"};
+        settle();
 
-    // The window counts whole milliseconds, so a frame held back may come up
-    // to one late; and a request reaches the recorder just before the window.
-    constexpr qint64 kSlackNs = 2'000'000;
-    int quick = 0, waited = 0;
-    std::vector<std::string> paintedTooSoon, paintedTooLate;
-    for (const Change& change : changesOf(polls, endNs)) {
-        const qint64 paintNs = window.firstPaint(change.text, change.shownNs, change.goneNs);
-        // No frame comes within 16 ms of the last one the window got.
-        const qint64 frameNs = window.lastFrameBefore(change.shownNs);
-        if (frameNs >= 0 && change.goneNs < frameNs + kFrameNs) {
-            ++quick;
-            if (paintNs >= 0) paintedTooSoon.push_back(change.text.toStdString());
+        FrameRecorder window{form.get(), status};
+        std::vector<Poll> polls;
+        QElapsedTimer search;
+        rt.onDoEvents = [&](long long) {
+            polls.push_back({window.clock.nsecsElapsed(), status->text()});
+            // Each poll lets events run, as the real runtime does, and the
+            // search between two polls is drawn out to at least 0.2 ms, so
+            // that its polls span many frames on any machine.
+            QCoreApplication::processEvents();
+            search.start();
+            while (search.nsecsElapsed() < 200000) {
+            }
+        };
+        // The first search takes 1,028 polls (the draws are the fake's, the
+        // same on every run); one that never ends is stopped after 20,000,
+        // some 4 s of drawn-out picks, rather than after the fake's usual
+        // million.
+        rt.doEventsLimit = 20000;
+        clickButton(form->bVerstecken());
+        rt.onDoEvents = nullptr;
+        const qint64 endNs = window.clock.nsecsElapsed();
+        ASSERT_TRUE(state.GenOK);
+        ASSERT_GT(polls.size(), 1000u);
+
+        // The window counts whole milliseconds, so a frame held back may
+        // come up to one late; and a request reaches the recorder just
+        // before the window.
+        constexpr qint64 kSlackNs = 2'000'000;
+        int quickHere = 0, waitedHere = 0;
+        std::vector<std::string> paintedTooSoon, paintedTooLate;
+        for (const Change& change : changesOf(polls, endNs)) {
+            const qint64 paintNs = window.firstPaint(change.text, change.shownNs, change.goneNs);
+            // No frame comes within 16 ms of the last one the window got.
+            const qint64 frameNs = window.lastFrameBefore(change.shownNs);
+            if (frameNs >= 0 && change.goneNs < frameNs + kFrameNs) {
+                ++quickHere;
+                if (paintNs >= 0) paintedTooSoon.push_back(change.text.toStdString());
+            }
+            if (change.pollNs.size() > 1 && paintNs > change.pollNs[1]) ++waitedHere;
+            // A frame held back is asked for again when it is due, 16 ms
+            // after the window took its last frame (or the search began):
+            // the first poll after that lets the request through, the next
+            // at the latest paints.  The window takes a frame after the
+            // request for it reaches this recorder, and a busy machine may
+            // stop the test for milliseconds in between; the frame's paints
+            // come after.  So the due time is counted from the later of the
+            // last request and the last paint.  (A frame asked for and held
+            // back only moves the due time later.)
+            int latePolls = 0;
+            for (qint64 pollNs : change.pollNs) {
+                const qint64 lastFrameNs = std::max(
+                    {window.lastPaintBefore(pollNs), window.lastRequestBefore(pollNs), polls.front().atNs});
+                const qint64 dueNs = std::max(change.shownNs, lastFrameNs + kFrameNs) + kSlackNs;
+                latePolls += pollNs >= dueNs && (paintNs < 0 || paintNs > pollNs);
+            }
+            if (latePolls > 2) {
+                paintedTooLate.push_back(change.text.toStdString());
+                // What happened around it, in ms from the recorder's start.
+                std::string story = "shown " + std::to_string(change.shownNs / 1e6) + ", gone " +
+                                    std::to_string(change.goneNs / 1e6) + ", painted " + std::to_string(paintNs / 1e6) +
+                                    "; polls";
+                for (size_t i = 0; i < change.pollNs.size() && i < 12; ++i)
+                    story += " " + std::to_string(change.pollNs[i] / 1e6);
+                story += "; requests";
+                for (qint64 r : window.requests)
+                    if (r > change.shownNs - 40'000'000 && r < change.goneNs) story += " " + std::to_string(r / 1e6);
+                story += "; paints";
+                for (qint64 r : window.windowPaints)
+                    if (r > change.shownNs - 40'000'000 && r < change.goneNs) story += " " + std::to_string(r / 1e6);
+                paintedTooLate.push_back(story);
+            }
         }
-        if (change.pollNs.size() > 1 && paintNs > change.pollNs[1]) ++waited;
-        // A frame held back is asked for again when it is due: the first
-        // poll after that lets the request through, the next at the latest
-        // paints.  (A frame asked for and held back since only moves the
-        // due time later.)
-        int latePolls = 0;
-        for (qint64 pollNs : change.pollNs) {
-            const qint64 dueNs = std::max(change.shownNs, window.lastRequestBefore(pollNs) + kFrameNs) + kSlackNs;
-            latePolls += pollNs >= dueNs && (paintNs < 0 || paintNs > pollNs);
-        }
-        if (latePolls > 2) paintedTooLate.push_back(change.text.toStdString());
+        std::printf("search %d: %zu polls in %.0f ms, %zu frames asked for, %zu paints; %d changes gone before "
+                    "their frame, %d waited for it\n",
+                    searches, polls.size(), (endNs - polls.front().atNs) / 1e6, window.requests.size(),
+                    window.windowPaints.size(), quickHere, waitedHere);
+        EXPECT_TRUE(paintedTooLate.empty()) << "not painted although their frame was due: "
+                                            << ::testing::PrintToString(paintedTooLate);
+        EXPECT_TRUE(paintedTooSoon.empty()) << "painted before their frame: "
+                                            << ::testing::PrintToString(paintedTooSoon);
+        const qint64 paints = std::count_if(window.labelPaints.begin(), window.labelPaints.end(),
+                                            [&](const auto& p) { return p.atNs >= polls.front().atNs; });
+        EXPECT_LE(paints, (endNs - polls.front().atNs) / kFrameNs + 2) << "more than one paint a frame";
+        if (::testing::Test::HasFailure()) return;
+        quick += quickHere;
+        waited += waitedHere;
     }
-    EXPECT_TRUE(paintedTooLate.empty()) << "not painted although their frame was due: "
-                                        << ::testing::PrintToString(paintedTooLate);
-    EXPECT_TRUE(paintedTooSoon.empty()) << "painted before their frame: " << ::testing::PrintToString(paintedTooSoon);
-    const qint64 paints = std::count_if(window.labelPaints.begin(), window.labelPaints.end(),
-                                        [&](const auto& p) { return p.atNs >= polls.front().atNs; });
-    EXPECT_LE(paints, (endNs - polls.front().atNs) / kFrameNs + 2) << "more than one paint a frame";
     // What the rules above need to have happened at least once.
-    EXPECT_GE(quick, 1) << "no change came and went within a frame";
-    EXPECT_GE(waited, 1) << "no change waited for its frame";
+    EXPECT_GE(quick, 1) << "no change came and went within a frame in " << searches << " searches";
+    EXPECT_GE(waited, 1) << "no change waited for its frame in " << searches << " searches";
 }
 
 TEST_F(PaintingTest, ACursorMovePaintsTheTwoCellsItTouches)

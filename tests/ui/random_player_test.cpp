@@ -4,8 +4,11 @@
 // Ending the program is captured and the game starts over.  After every step
 // the game state is checked against what the player did.
 //
-// One fixed seed runs in CI.  More by hand, for instance:
-//   KELMARIN_PLAYER_SEEDS=1-20 KELMARIN_PLAYER_STEPS=50000 build/tests/ui_tests --gtest_filter='RandomPlayer.*'
+// CI plays twelve fixed seeds of 5,000 steps each, each seed a test of its
+// own, so that a slow machine (the sanitizers beside other builds) stretches
+// each one's time and never the whole work past one test's limit.  More by
+// hand, for instance:
+//   KELMARIN_PLAYER_SEEDS=1-20 KELMARIN_PLAYER_STEPS=50000 build/tests/ui_tests --gtest_filter='*RandomPlayer.*'
 // A failure names its seed and step; the same seed replays the same game.
 #include "conversions.h"
 #include "fake_runtime.h"
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -35,8 +39,8 @@
 
 namespace {
 
-constexpr uint32_t kCiSeed = 1966;
-constexpr long kCiSteps = 60000;
+constexpr uint32_t kCiSeeds[] = {1966, 1967, 1968, 1969, 1970, 1971, 1972, 1973, 1974, 1975, 1976, 1977};
+constexpr long kCiSteps = 5000;
 
 const std::u16string kErrorTitle = u"Schwerer Ausnahmefehler !";
 const std::u16string kRetryPrompt = u"Generieren nicht möglich - Bitte Grenzen vergrößern !!!";
@@ -44,11 +48,11 @@ const std::u16string kHelpTitle = u"Kelmarin V1.0";
 const std::u16string kGiveUpTitle = u"Na ja, macht ja nix!";
 const std::u16string kWinTitle = u"Endlich!";
 
-// "1,5,9" or "1-20" or a mix; the CI seed when unset.
+// "1,5,9" or "1-20" or a mix; the CI seeds when unset.
 std::vector<uint32_t> seedsToPlay()
 {
     const char* env = std::getenv("KELMARIN_PLAYER_SEEDS");
-    if (!env || !*env) return {kCiSeed};
+    if (!env || !*env) return {std::begin(kCiSeeds), std::end(kCiSeeds)};
     std::vector<uint32_t> seeds;
     std::string list(env);
     size_t at = 0;
@@ -731,25 +735,29 @@ private:
 
 }  // namespace
 
-TEST(RandomPlayer, PlaysWithoutBreakingTheGame)
+class RandomPlayer : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RandomPlayer, PlaysWithoutBreakingTheGame)
 {
+    const uint32_t seed = GetParam();
     const long steps = stepsPerSeed();
-    for (const uint32_t seed : seedsToPlay()) {
-        Stats stats;
-        {
-            Player player(seed, stats);
-            for (long step = 1; step <= steps; ++step) {
-                SCOPED_TRACE("KELMARIN_PLAYER_SEEDS=" + std::to_string(seed) + ", step " + std::to_string(step));
-                player.step();
-                stats.steps = step;
-                if (::testing::Test::HasFailure()) return;
-            }
+    Stats stats;
+    {
+        Player player(seed, stats);
+        for (long step = 1; step <= steps; ++step) {
+            SCOPED_TRACE("KELMARIN_PLAYER_SEEDS=" + std::to_string(seed) + ", step " + std::to_string(step));
+            player.step();
+            stats.steps = step;
+            if (::testing::Test::HasFailure()) return;
         }
-        std::printf("seed %u: %ld steps, %ld games, %ld commands (%ld lists rejected), %ld puzzles, "
-                    "%ld retry boxes, %ld won, %ld given up, %ld closed, %ld cell clicks (%ld hidden), "
-                    "%ld events during generation, %ld size answers\n",
-                    seed, stats.steps, stats.sessions, stats.commands, stats.rejectedLists, stats.puzzles,
-                    stats.retryBoxes, stats.wins, stats.giveUps, stats.closes, stats.cellClicks,
-                    stats.hiddenCellClicks, stats.eventsInGeneration, stats.sizeAnswers);
     }
+    std::printf("seed %u: %ld steps, %ld games, %ld commands (%ld lists rejected), %ld puzzles, "
+                "%ld retry boxes, %ld won, %ld given up, %ld closed, %ld cell clicks (%ld hidden), "
+                "%ld events during generation, %ld size answers\n",
+                seed, stats.steps, stats.sessions, stats.commands, stats.rejectedLists, stats.puzzles,
+                stats.retryBoxes, stats.wins, stats.giveUps, stats.closes, stats.cellClicks,
+                stats.hiddenCellClicks, stats.eventsInGeneration, stats.sizeAnswers);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlayer, ::testing::ValuesIn(seedsToPlay()),
+                         [](const auto& info) { return std::to_string(info.param); });
