@@ -618,8 +618,8 @@ TEST_F(BoardEventsTest, AFoundWordTellsHowManyAreLeft)
 // it hid: a jump must neither land there nor read from there.
 TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
 {
-    const std::initializer_list<const char*> bigger = {"ZZZZZZMM", "ZZZZZZMM", "ZZZZZZMM", "ZZZZZZMM", "MMMMMMMZ"};
-    const std::initializer_list<const char*> grid = {"HAUSXY",
+    const std::vector<std::string> bigger = {"ZZZZZZMM", "ZZZZZZMM", "ZZZZZZMM", "ZZZZZZMM", "MMMMMMMZ"};
+    const std::vector<std::string> grid = {"HAUSXY",
                                                      "MHQBRK",
                                                      "ONDHEL",
                                                      "TIERHP"};
