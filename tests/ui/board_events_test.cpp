@@ -620,9 +620,9 @@ TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
 {
     const std::vector<std::string> bigger = {"ZZZZZZMM", "ZZZZZZMM", "ZZZZZZMM", "ZZZZZZMM", "MMMMMMMZ"};
     const std::vector<std::string> grid = {"HAUSXY",
-                                                     "MHQBRK",
-                                                     "ONDHEL",
-                                                     "TIERHP"};
+                                           "MHQBRK",
+                                           "ONDHEL",
+                                           "TIERHP"};
     const struct {
         const char* what;
         std::vector<int> moves;  // from column 1, row 1
