@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <random>
 #include <string>
@@ -222,13 +223,19 @@ TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
     // Both rules need to have been put to the test: a change that came and
     // went before its frame, and one that waited for its frame.  Whether a
     // search brings them depends on how the machine ran it (a busy one
-    // stretches the short changes too), so the search is made again, with
-    // new draws, until both have happened, each search judged by the rules.
+    // stretches the short changes too), so the search is made again until
+    // both have happened, each search judged by the rules.  Every search
+    // takes the same draws, so each hides the words as the first did (other
+    // draws may not fit them at all) and only the machine's timing differs.
+    std::deque<float> sameDraws;
+    std::mt19937 drawing(12345u);
+    for (int i = 0; i < 400000; ++i) sameDraws.push_back(static_cast<float>(drawing() >> 8) / 16777216.0f);
     int quick = 0, waited = 0, searches = 0;
-    while ((quick == 0 || waited == 0) && searches < 5) {
+    while ((quick == 0 || waited == 0) && searches < 10) {
         ++searches;
         SCOPED_TRACE("search " + std::to_string(searches));
         rt.inputAnswers = {u"21", u"21"};
+        rt.draws = sameDraws;
         settle();
 
         FrameRecorder window{form.get(), status};
@@ -244,15 +251,16 @@ TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
             while (search.nsecsElapsed() < 200000) {
             }
         };
-        // The first search takes 1,028 polls (the draws are the fake's, the
-        // same on every run); one that never ends is stopped after 20,000,
-        // some 4 s of drawn-out picks, rather than after the fake's usual
-        // million.
+        // Each search takes 1,028 polls; one that never ends is stopped
+        // after 20,000, some 4 s of drawn-out picks, rather than after the
+        // fake's usual million.
         rt.doEventsLimit = 20000;
+        const long long drawsBefore = rt.drawsTaken;
         clickButton(form->bVerstecken());
         rt.onDoEvents = nullptr;
         const qint64 endNs = window.clock.nsecsElapsed();
         ASSERT_TRUE(state.GenOK);
+        ASSERT_LT(rt.drawsTaken - drawsBefore, 400000) << "the search took more draws than it was given";
         ASSERT_GT(polls.size(), 1000u);
 
         // The window counts whole milliseconds, so a frame held back may
