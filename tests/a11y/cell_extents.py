@@ -31,20 +31,11 @@ gi.require_version("Gdk", "3.0")
 import pyatspi  # noqa: E402
 from gi.repository import Atspi, Gdk  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from orca_player import check, failures, log  # noqa: E402
+
 TIMEOUT = 30  # seconds for anything the game should do, under load
 COLUMN, ROW = 5, 4
-failures = []
-
-
-def log(message):
-    print(message, flush=True)
-
-
-def check(condition, message):
-    log(("ok   " if condition else "FAIL ") + message)
-    if not condition:
-        failures.append(message)
-    return condition
 
 
 def set_xft_dpi(dpi):
