@@ -91,6 +91,18 @@ BENCHMARK(Scaling)
     ->ArgsProduct({{kScaleWords.begin(), kScaleWords.end()}, {kScaleSizes.begin(), kScaleSizes.end()}})
     ->ArgNames({"words", "size"});
 
+// Whether a run stopped with an error.  Google Benchmark 1.8 (Debian 13)
+// replaced the flag of 1.7 (Debian 12) with the reason a run was skipped, and
+// the tree builds against both.
+template <typename Run>
+bool failed(const Run& run)
+{
+    if constexpr (requires { run.error_occurred; })
+        return run.error_occurred;
+    else
+        return run.skipped != 0;
+}
+
 // Keeps the median of every benchmark (or its only run) while the console
 // shows the usual output.
 class Collector : public benchmark::ConsoleReporter {
@@ -106,7 +118,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (failed(run)) continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             Result r;
             r.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
