@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs from Debian 12 what the named purposes need and nothing when it is
+# Installs from Debian 12 or 13 what the named purposes need and nothing when it is
 # all there already.  Every script asks here for its own purposes, so this is
 # the one list of what Kelmarin needs and why.
 #
@@ -56,8 +56,9 @@ packages_for() {
         fonts-noto fonts-noto-core fonts-noto-cjk fonts-noto-cjk-extra fonts-noto-color-emoji fonts-noto-extra \
         fonts-noto-mono fonts-noto-ui-core fonts-noto-ui-extra fonts-noto-unhinted espeak-ng sox
       ;;
-    # libFuzzer comes with clang.
-    fuzz) echo clang libclang-rt-14-dev ;;
+    # libFuzzer comes with clang, in the runtime of the release's default
+    # clang (LLVM 14 on Debian 12, 19 on Debian 13).
+    fuzz) echo clang libclang-rt-dev ;;
     # A virtual X server with a window manager for the title bars, xdotool to
     # play, libxcb's header for the grabber in tools/, a text font, and
     # qt6ct, which hands the game a desktop's font and palette; mutter, nested
@@ -73,7 +74,7 @@ packages_for() {
     # virtual X server and playing it.  In a clean root they add nothing the
     # game needs: Qt brings GLib, desktop-file-validate's one library.
     round-trip) echo desktop-file-utils xvfb xauth xdotool ;;
-    # A clean Debian 12 root.
+    # A clean Debian root.
     clean-root) echo debootstrap ;;
     *)
       echo "install-deps.sh: unknown purpose '$1'" >&2

@@ -1,29 +1,32 @@
 #!/usr/bin/env bash
-# Takes the README's set-up the way a newcomer meets it: a clean Debian 12
-# root (debootstrap's minimal variant plus git), the repository cloned into
-# it, and the README's commands one after another, as root, with no display
-# and no LANG.  For each command it reports whether it did what the README
+# Takes the README's set-up the way a newcomer meets it: a clean Debian root
+# (debootstrap's minimal variant plus git), the repository cloned into it,
+# and the README's commands one after another, as root, with no display and
+# no LANG.  For each command it reports whether it did what the README
 # says, how long it took and which packages it pulled in; docs/setup.md keeps
 # the figures of the last run.
 #
-#   scripts/newcomer.sh [--ref REV] [STEP...]
-#   scripts/newcomer.sh --sizes
+#   scripts/newcomer.sh [--debian 12|13] [--ref REV] [STEP...]
+#   scripts/newcomer.sh [--debian 12|13] --sizes
 #
 # STEP is run, test, package, bench, fuzz or screenshots; the default is a
 # newcomer's order: run test package test.  "run" passes when ./run.sh builds
 # the game and stops with status 2 because there is no display; every other
 # step passes when its command ends with status 0.  REV (default HEAD) is the
-# branch or tag to clone: only what is committed is taken.
+# branch or tag to clone: only what is committed is taken.  --debian picks
+# the release, 12 (bookworm, the default) or 13 (trixie); its packages come
+# from the mirror this machine's apt uses.
 #
 # --sizes reports instead what each package set of scripts/install-deps.sh
 # downloads and takes on disk (MiB) when installed into a clean root, the
 # table of docs/setup.md.
 #
 # It needs root for chroot.  The clean root is made once with debootstrap (a
-# few minutes) into build/debian12-base, the same one scripts/package.sh
-# --chroot uses, and every run works in a fresh copy (build/newcomer-root),
-# removed at the end.  Logs and the summary stay in build/newcomer/.  A whole
-# run takes half an hour or more; it is not part of CI.
+# few minutes) into build/debianN-base (Debian 12's is the one
+# scripts/package.sh --chroot uses), and every run works in a fresh copy
+# (build/newcomer-root), removed at the end.  Logs and the summary stay in
+# build/newcomer/ (build/newcomer-debian13/ for Debian 13).  A whole run
+# takes half an hour or more; it is not part of CI.
 set -euo pipefail
 
 say() { printf '== %s\n' "$*"; }
@@ -36,8 +39,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
 rev=HEAD
 sizes=0
+release=12
 while [ $# -gt 0 ]; do
   case "$1" in
+    --debian)
+      release=${2:?--debian needs a release, 12 or 13}
+      shift
+      ;;
     --ref)
       rev=${2:?--ref needs a revision}
       shift
@@ -64,15 +72,17 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 # shellcheck source=clean-root.sh
 . "$root/scripts/clean-root.sh"
 
-base="$build/debian12-base"
+codename=$(clean_root_codename "$release")
+base="$build/debian$release-base"
 target="$build/newcomer-root"
 ((!sizes)) || target="$build/newcomer-sizes-root"
 logs="$build/newcomer"
+[ "$release" = 12 ] || logs="$build/newcomer-debian$release"
 mkdir -p "$logs"
 ((sizes)) || rm -f "$logs"/*.log "$logs/summary.md"
-clean_root_base "$base"
+clean_root_base "$base" "$release"
 trap 'clean_root_leave "$target"' EXIT
-clean_root_enter "$base" "$target"
+clean_root_enter "$base" "$target" "$release"
 
 # What a fresh login shell of root has: no display, no LANG.
 inside() {
@@ -123,7 +133,7 @@ fetched() {
 
 summary="$logs/summary.md"
 {
-  echo "Clean Debian 12 root (debootstrap --variant=minbase bookworm, plus git), commit ${commit:0:12}, $(date '+%Y-%m-%d %H:%M')"
+  echo "Clean Debian $release root (debootstrap --variant=minbase $codename, plus git; Debian $(cat "$target/etc/debian_version")), commit ${commit:0:12}, $(date '+%Y-%m-%d %H:%M')"
   echo "$(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p;T;q' /proc/cpuinfo)"
   echo
   echo "| # | command | result | time | new packages | downloaded | installed |"
