@@ -168,15 +168,18 @@ if(BUILD_TESTING)
   # desktop-file-validate exits 0 on hints and warnings; we want none either.
   set_tests_properties(desktop_file_valid PROPERTIES FAIL_REGULAR_EXPRESSION "error|warning|hint")
 
-  kelmarin_tool_test(metainfo_valid appstreamcli validate --no-net --strict
-                     ${KELMARIN_DATA_DIR}/${KELMARIN_APP_ID}.metainfo.xml)
+  # Strictly, with what each release's validator must be allowed to pass
+  # (see the script), and failing with how to get the validator if it is missing.
+  find_program(KELMARIN_APPSTREAMCLI appstreamcli)
+  set(validate_metainfo ${PROJECT_SOURCE_DIR}/scripts/validate-metainfo.sh)
+  add_test(NAME metainfo_valid COMMAND ${validate_metainfo} ${KELMARIN_DATA_DIR}/${KELMARIN_APP_ID}.metainfo.xml)
 
   # The installed tree as a software centre reads it: the metainfo file finds
   # the .desktop file it names.
-  if(KELMARIN_metainfo_valid_TOOL)
+  if(KELMARIN_APPSTREAMCLI)
     set(tree ${PROJECT_BINARY_DIR}/install-check)
     add_test(NAME installed_tree_valid
-             COMMAND sh -c "rm -rf '${tree}' && '${CMAKE_COMMAND}' --install '${PROJECT_BINARY_DIR}' --prefix '${tree}' >/dev/null && '${KELMARIN_metainfo_valid_TOOL}' validate-tree --no-net --strict '${tree}'")
+             COMMAND sh -c "rm -rf '${tree}' && '${CMAKE_COMMAND}' --install '${PROJECT_BINARY_DIR}' --prefix '${tree}' >/dev/null && '${validate_metainfo}' --tree '${tree}'")
   endif()
 
   # The package checks look at what this build folder packages; a build
