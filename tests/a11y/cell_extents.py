@@ -32,7 +32,7 @@ import pyatspi  # noqa: E402
 from gi.repository import Atspi, Gdk  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orca_player import check, failures, log  # noqa: E402
+from orca_player import check, failures, log, role_name  # noqa: E402
 
 TIMEOUT = 30  # seconds for anything the game should do, under load
 COLUMN, ROW = 5, 4
@@ -92,7 +92,7 @@ def find(obj, role, name, depth=8):
     if obj is None or depth < 0:
         return None
     try:
-        if obj.getRoleName() == role and obj.name == name:
+        if role_name(obj) == role and obj.name == name:
             return obj
         for i in range(obj.childCount):
             found = find(obj.getChildAtIndex(i), role, name, depth - 1)

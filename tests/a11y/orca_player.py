@@ -195,11 +195,18 @@ def focus_window(game_pid):
                     "windowfocus", "--sync"], capture_output=True, timeout=TIMEOUT)
 
 
+def role_name(obj):
+    """The role's name as at-spi2-core 2.46 (Debian 12) gives it, for the
+    same role on every release: 2.56 (Debian 13) names a push button
+    "button".  The role's own nick is the same on both."""
+    return obj.getRole().value_nick.replace("-", " ")
+
+
 def find(obj, role, name, depth=8):
     if obj is None or depth < 0:
         return None
     try:
-        if obj.getRoleName() == role and (name is None or obj.name == name):
+        if role_name(obj) == role and (name is None or obj.name == name):
             return obj
         for i in range(obj.childCount):
             found = find(obj.getChildAtIndex(i), role, name, depth - 1)

@@ -32,6 +32,9 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from orca_player import role_name  # noqa: E402
+
 # Generous: the same test runs against a sanitizer build on a busy machine.
 TIMEOUT = 20.0
 # How long a key may take to change what the game reports: as long as the
@@ -98,7 +101,7 @@ class Event:
         self.detail2 = raw.detail2
         self.source = raw.source
         self.name = safe(lambda: raw.source.name, "?")
-        self.role = safe(lambda: raw.source.getRoleName(), "?")
+        self.role = safe(lambda: role_name(raw.source), "?")
         self.data = safe(lambda: raw.any_data)
 
     def __str__(self):
@@ -209,7 +212,7 @@ def find(obj, role, name, depth=6):
     """The first descendant with this role and name (a callable name matches
     by test)."""
     for child in children(obj):
-        child_role = safe(lambda: child.getRoleName())
+        child_role = safe(lambda: role_name(child))
         child_name = safe(lambda: child.name)
         if child_role == role and (name(child_name) if callable(name) else child_name == name):
             return child
@@ -271,8 +274,8 @@ class Game:
     def find_window(self):
         self.window = self.listener.wait_until(
             "the window 'Kelmarinspiel'", lambda: self.top_level("Kelmarinspiel"), 30)
-        check(self.window.getRoleName() in ("frame", "window", "filler"),
-              f"the top level 'Kelmarinspiel' is a window (role {self.window.getRoleName()!r})")
+        check(role_name(self.window) in ("frame", "window", "filler"),
+              f"the top level 'Kelmarinspiel' is a window (role {role_name(self.window)!r})")
         self.board = find(self.window, "table", "Buchstabenfeld")
         check(self.board is not None, "the window holds the table 'Buchstabenfeld'")
 
@@ -358,7 +361,7 @@ class Game:
         corner = table.getAccessibleAt(0, 0)
         check(CELL_NAME.match(corner.name) and corner.name.endswith(", Spalte 1, Zeile 1"),
               f"the table's cell at row 0, column 0 is {corner.name!r}")
-        check(corner.getRoleName() == "table cell", "a cell has the role table cell")
+        check(role_name(corner) == "table cell", "a cell has the role table cell")
         states = sorted(str(s.value_nick) for s in corner.getState().getStates())
         log(f"states of {corner.name!r}: {states}")
         # Qt 6.4's AT-SPI bridge drops the checkable state of an accessible
