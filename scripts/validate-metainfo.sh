@@ -40,7 +40,8 @@ case "$version" in
     fi
     ;;
   *)
+    # One --override, the tags separated by commas: a second option replaces the first.
     appstreamcli "$mode" --no-net --strict \
-      --override=developer-name-tag-deprecated=pedantic --override=url-homepage-missing=pedantic "$target"
+      --override=developer-name-tag-deprecated=pedantic,url-homepage-missing=pedantic "$target"
     ;;
 esac
