@@ -68,8 +68,9 @@ packages_for() {
     screenshots) echo xvfb xdotool openbox libxcb1-dev fonts-dejavu-core qt6ct mutter xwayland dbus qt6-wayland ;;
     # CPack's Debian generator reads the libraries the game links with
     # dpkg-shlibdeps (dpkg-dev), which it finds with file; lintian checks the
-    # package against Debian's policy.
-    package) echo dpkg-dev file lintian ;;
+    # package against Debian's policy, and the AppStream validator its
+    # metainfo file, which lintian checks with it where it is installed.
+    package) echo dpkg-dev file lintian appstream ;;
     # Checking the installed .desktop file, starting the installed game on a
     # virtual X server and playing it.  In a clean root they add nothing the
     # game needs: Qt brings GLib, desktop-file-validate's one library.

@@ -4,8 +4,9 @@
 # give up through its own button, remove, and check nothing is left behind.
 #
 #   scripts/package.sh [BUILD_DIR]           round trip on this machine
-#   scripts/package.sh --chroot [BUILD_DIR]  round trip in a clean Debian 12
-#                                            root, which shows that the
+#   scripts/package.sh --chroot [BUILD_DIR]  round trip in a clean root of the
+#                                            Debian release the package is
+#                                            built on, which shows that the
 #                                            package's dependencies suffice
 #   scripts/package.sh --check [BUILD_DIR]   only build the .deb and check its
 #                                            files and dependencies, and run
@@ -17,7 +18,8 @@
 # The round trips need root (or sudo).  BUILD_DIR defaults to ./build,
 # configured here if it is not yet; the package ends up in BUILD_DIR/package/.
 # --chroot builds the clean root once with debootstrap (a few minutes) into
-# BUILD_DIR/debian12-base and runs each trip in a fresh copy of it.
+# BUILD_DIR/debianN-base (N the release, 12 or 13) and runs each trip in a
+# fresh copy of it.
 #
 # The dependencies always come from dpkg-shlibdeps, from the libraries the
 # game really links; CPack refuses to build the package without it.
@@ -83,13 +85,20 @@ depends="$(field Depends)"
 echo "Depends: $depends"
 # Qt's German catalogue first, which the game loads at run time; then what
 # dpkg-shlibdeps gives: exactly the libraries the game links, each with the
-# lowest version that has every symbol it uses.  So on Debian 12 the field is
-# always this one, which docs/package.md quotes.  Anything else means the
-# package was built another way, or the game links other libraries or newer
-# symbols than docs/package.md says.
-expected_depends="qt6-translations-l10n, libc6 (>= 2.34), libgcc-s1 (>= 3.0), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.1.2), libqt6widgets6 (>= 6.1.2), libstdc++6 (>= 11)"
+# lowest version that has every symbol it uses.  So on each release the field
+# is always one line, which docs/package.md quotes.  Debian 13 renamed Qt's
+# core library for its 64-bit time (t64), and its Qt 6.8 puts newer symbols
+# into the game.  Anything else means the package was built another
+# way, or the game links other libraries or newer symbols than
+# docs/package.md says.
+release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+case "$release" in
+  12) expected_depends="qt6-translations-l10n, libc6 (>= 2.34), libgcc-s1 (>= 3.0), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.1.2), libqt6widgets6 (>= 6.1.2), libstdc++6 (>= 11)" ;;
+  13) expected_depends="qt6-translations-l10n, libc6 (>= 2.34), libgcc-s1 (>= 3.0), libqt6core6t64 (>= 6.8.2), libqt6gui6 (>= 6.8.2), libqt6widgets6 (>= 6.1.2), libstdc++6 (>= 11)" ;;
+  *) fail "the package is checked on Debian 12 and 13; this is '${release:-an unknown release}' (Depends: $depends)" ;;
+esac
 [ "$depends" = "$expected_depends" ] ||
-  fail "Depends is not the catalogue and what dpkg-shlibdeps gives on Debian 12, as docs/package.md says: $expected_depends"
+  fail "Depends is not the catalogue and what dpkg-shlibdeps gives on Debian $release, as docs/package.md says: $expected_depends"
 
 expected="$(sort <<EOF
 ./usr/games/kelmarin
@@ -131,9 +140,28 @@ say "package files and dependencies are as expected"
 # out: the two it gives are about how the game is linked and stripped
 # (hardening-no-bindnow, binary-has-unneeded-section), as for many packages
 # in Debian.  Its notice that it runs as root is dropped.
+#
+# Debian 13's lintian reports a metainfo file AppStream 1.0's validator finds
+# anything against as a whole, and it finds two things: no homepage (the game
+# has none) and <developer_name>, which Debian 12's software centres need.
+# So the package's own tree is validated here with exactly these two allowed
+# (scripts/validate-metainfo.sh, as strictly as the validator goes), and
+# lintian's tag, which would let anything else through too, is left out.
 say "lintian"
+lintian_options=()
+if ! appstreamcli --version | grep -q 'version: 0\.'; then
+  tree=$(mktemp -d)
+  dpkg-deb -x "$deb" "$tree"
+  "$root/scripts/validate-metainfo.sh" --tree "$tree" >/dev/null || {
+    "$root/scripts/validate-metainfo.sh" --tree "$tree" >&2 || true
+    rm -rf "$tree"
+    fail "the package's metainfo file is not valid"
+  }
+  rm -rf "$tree"
+  lintian_options=(--suppress-tags appstream-metadata-validation-failed)
+fi
 lintian_status=0
-lintian_output="$(lintian --fail-on error,warning "$deb" 2>&1)" || lintian_status=$?
+lintian_output="$(lintian --fail-on error,warning "${lintian_options[@]}" "$deb" 2>&1)" || lintian_status=$?
 lintian_output="$(grep -vx 'running with root privileges is not recommended!' <<<"$lintian_output" || true)"
 [ -z "$lintian_output" ] || printf '%s\n' "$lintian_output" >&2
 ((lintian_status == 0)) || fail "lintian finds errors or warnings in the package (status $lintian_status)"
@@ -186,10 +214,11 @@ inside=()
 if [ "$mode" = chroot ]; then
   # shellcheck source=clean-root.sh
   . "$root/scripts/clean-root.sh"
-  base="$build/debian12-base"
-  target="$build/debian12-root"
-  clean_root_base "$base"
-  clean_root_enter "$base" "$target"
+  # The release the package was built on, whose libraries it names.
+  base="$build/debian$release-base"
+  target="$build/debian$release-root"
+  clean_root_base "$base" "$release"
+  clean_root_enter "$base" "$target" "$release"
   inside=($sudo chroot "$target")
   $sudo cp "$deb" "$target/tmp/kelmarin.deb"
   deb_inside=/tmp/kelmarin.deb
