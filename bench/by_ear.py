@@ -45,7 +45,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "a11y"))
 from orca_player import (TIMEOUT, Orca, Solver, check, failures, find, focus_window,  # noqa: E402
-                         game_app, key_closing_box, keys, log, no_key_repeat, read_grid, type_text)
+                         game_app, key_closing_box, keys, log, no_key_repeat, read_grid, type_text, win_box_ok)
 
 FOUR = ["HAUS", "MAUS", "MOND", "BROT"]
 ESPEAK = ["espeak-ng", "-v", "de", "-s", "175"]
@@ -168,8 +168,8 @@ def main():
             if not check(found, f"Orca says {word} is found"):
                 return 1
         wall = time.monotonic() - started
-        ok = find(app, "push button", "OK") or find(app, "push button", "&OK")
-        if orca.said(since, "Gratuliere") is not None and ok is not None:
+        ok = win_box_ok(app) if orca.said(since, "Gratuliere") is not None else None
+        if ok is not None:
             ok.queryAction().doAction(0)
 
         for word, pressed, seconds in rows:

@@ -54,6 +54,12 @@ class Orca:
         """With quick, Orca keeps the README's preferences for the game
         ("Quicker to hear with Orca"): no whole rows in tables, no echo of
         letters and digits."""
+        # "orca 48.1": what Orca says and lets through differs between
+        # Debian 12's Orca 43 and Debian 13's Orca 48.
+        # Orca 43 prints "43.1", Orca 48 "Orca version 48.1, AT-SPI2 version: 2.56.2".
+        said = subprocess.run(["orca", "--version"], capture_output=True, text=True, timeout=TIMEOUT).stdout
+        self.version_text = re.search(r"\d+(?:\.\d+)*", said).group(0)
+        self.version = tuple(int(part) for part in self.version_text.split("."))
         self.debug_file = os.path.join(work, "orca-debug.out")
         home = os.path.join(work, "home")
         os.makedirs(home)
@@ -195,11 +201,23 @@ def focus_window(game_pid):
                     "windowfocus", "--sync"], capture_output=True, timeout=TIMEOUT)
 
 
+def win_box_ok(app):
+    """The win box's OK button, once it is on the bus: Orca 48 may speak the
+    box before its button is there."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        ok = find(app, "push button", "OK") or find(app, "push button", "&OK")
+        if ok is not None or time.monotonic() > deadline:
+            return ok
+        time.sleep(0.1)
+
+
 def role_name(obj):
     """The role's name as at-spi2-core 2.46 (Debian 12) gives it, for the
-    same role on every release: 2.56 (Debian 13) names a push button
-    "button".  The role's own nick is the same on both."""
-    return obj.getRole().value_nick.replace("-", " ")
+    same role on every release: 2.56 (Debian 13) renamed the push button
+    role to "button", its name and its nick alike."""
+    name = obj.getRole().value_nick.replace("-", " ")
+    return "push button" if name == "button" else name
 
 
 def find(obj, role, name, depth=8):
@@ -269,6 +287,8 @@ NEXT_LETTERS = re.compile(r"rechts (\w+), unten (\w+), schräg (\w+), Spalte (\d
 LINE = re.compile(r"^(rechts|unten|schräg): ((?:[A-Z], )*[A-Z]|Rand|leer)$")
 STATE = re.compile(r"^(nicht )?markiert\.?$")
 MARKING = re.compile(r"^(nicht )?ausgewählt\.?$")
+# The win box's text: with Orca 48 it is all the last Space is heard as.
+WON = "Gratuliere, du hast es geschafft"
 FOUND = re.compile(r"\b([A-Z]+) gefunden\b")
 WORDS_LEFT = re.compile(r"^(?:Noch \d+ (?:Wort|Wörter): ((?:[A-Z]+, )*[A-Z]+)|Alle Wörter gefunden)\.?$")
 DIRECTIONS = ("rechts", "unten", "schräg")
@@ -355,7 +375,7 @@ class Solver:
 
     def found(self, word):
         self.orca.poll()
-        return any(word in FOUND.findall(text) for _, text in self.orca.lines[self.since:])
+        return any(word in FOUND.findall(text) or WON in text for _, text in self.orca.lines[self.since:])
 
     # ---- what the keys tell ----
 
@@ -372,7 +392,14 @@ class Solver:
         """Space; whether Orca says the cell is marked now."""
         since = self.press("space", "space")
         key = self.pressed[-1]
-        marking = self.orca.wait_for(what, lambda line: MARKING.match(line.strip()), since, timeout=10)
+        marking = self.orca.wait_for(what, lambda line: MARKING.match(line.strip()) or WON in line, since,
+                                     timeout=10)
+        if marking is not None and WON in self.orca.lines[marking][1]:
+            # The last letter: with Orca 48 the win box's text comes first,
+            # and the game's news of the Space gives way to it.
+            self.echo(key, since)
+            self.need(key, self.orca.lines[marking][1].strip())
+            return True
         # The found word comes right after the marking that found it.
         found = self.orca.wait_for("a found word", lambda line: word in FOUND.findall(line), since,
                                    timeout=1.0, required=False)

@@ -47,7 +47,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from orca_player import (CELL, LINE, NEXT_LETTERS, TIMEOUT, Orca, Player, Solver, check, children,  # noqa: E402
                          failures, find, focus_window, game_app, key_closing_box, keys, log, no_key_repeat, read_grid,
-                         safe_name, type_text)
+                         safe_name, type_text, win_box_ok)
 
 # From the last prompt's Enter to Orca's next speech: about 0.4 s on a quiet
 # machine, up to 4.6 s seen under the sanitizers with other builds running;
@@ -84,7 +84,9 @@ def play(orca, game_pid, report):
     orca.said(since, "Wörter verstecken")
     orca.quiet()
     # Each prompt is spoken as the dialog, then its field with the proposal.
-    field = re.compile(r"\d+ ausgewählt\.$")
+    # Orca 48 says the selected text and "ausgewählt" now in one line, now
+    # in two.
+    field = re.compile(r"\d+( ausgewählt\.)?$")
     since = orca.mark()
     pressed = time.monotonic() - orca.start
     keys("space")
@@ -96,7 +98,7 @@ def play(orca, game_pid, report):
     log(f"the first prompt was spoken {orca.lines[prompt][0] - pressed:.2f} s after the button")
     proposal = orca.wait_for("the proposal", field.match, prompt)
     if proposal is not None and not report:
-        check(orca.lines[proposal][1] == "14 ausgewählt.",
+        check(orca.lines[proposal][1] in ("14 ausgewählt.", "14"),
               f"the prompt's proposal is read whole: {orca.lines[proposal][1]!r}")
     since = orca.mark()
     between = time.monotonic() - orca.start
@@ -152,19 +154,28 @@ def play(orca, game_pid, report):
     orca.said(since, f"{grid[(1, 1)]}, Spalte 1, Zeile 1")
     orca.quiet()
     # Left and Right name the new cell alone; Up and Down read its row
-    # (Orca's choice for tables, which its own settings change).  Row 1 and
-    # column 1 never hold a word, so each of these cells is unmarked.
+    # (Orca's choice for tables, which its own settings change): Orca 43
+    # the cell, the rest of the row and the cell's state, Orca 48 the cell
+    # and its state first, then the rest of the row.  Row 1 and column 1
+    # never hold a word, so each of these cells is unmarked.
     for target, alone in (((2, 1), True), ((1, 1), True), ((1, 2), False)):
         since = orca.mark()
         player.go_to(target)
+        # The state ends what Orca says of the cell itself; a busy machine
+        # may keep it back longer than a pause in speech lasts.
+        orca.wait_for("the cell's state", lambda line: line.strip() == "nicht markiert.", since,
+                      timeout=TIMEOUT if orca.version < (44,) else 3, required=False)
         orca.quiet()
         if not report:
             heard = [text for _, text in orca.lines[since:]]
             name = f"{grid[target]}, Spalte {target[0]}, Zeile {target[1]}."
             if alone:
-                check(heard[:2] == [name, "nicht markiert."], f"after the move Orca names {name!r}: {heard}")
+                # Orca 48 leaves out a description the cell it leaves has
+                # too, for as long as it keeps what it generated (2 s).
+                check(heard[:2] == [name, "nicht markiert."] or orca.version >= (44,) and heard == [name],
+                      f"after the move Orca names {name!r}: {heard}")
             else:
-                check(name in heard and heard[-1] == "nicht markiert.", f"after the move Orca reads {name!r}: {heard}")
+                check(heard[:1] == [name] and "nicht markiert." in heard, f"after the move Orca reads {name!r}: {heard}")
 
     # 4. Space on a filler: column 1 never holds a word.
     for state in ("ausgewählt", "nicht ausgewählt"):
@@ -182,8 +193,13 @@ def play(orca, game_pid, report):
     # Orca's: keypad 2 (Down) reads the character under Orca's review
     # cursor, keypad Enter says where the focus is, and the game never gets
     # them.  Orca lets the keypad through while Num Lock is on, but learns
-    # that from the key's modifiers, and Qt's accessibility bridge sends
-    # none for Num Lock: so with Num Lock on too the keypad stays Orca's.
+    # that from the key's modifiers.  Orca 43 hears the keys through Qt's
+    # accessibility bridge, which sends none for Num Lock: so with Num Lock
+    # on too the keypad stays Orca's.  Orca 48 hears them from the X server
+    # with Num Lock, and lets its digits through to the game (Enter stays
+    # its where-am-I), whose answer must then be heard as the top row's is,
+    # with nothing in front.
+    through = orca.version >= (44,)
     for key, numlock in (("KP_Down", False), ("KP_Enter", False), ("KP_2", True), ("KP_Enter", True)):
         if numlock != player.numlock:
             keys("Num_Lock")
@@ -201,8 +217,15 @@ def play(orca, game_pid, report):
         # another cell's name after a move.
         from_game = [text for text in heard if LINE.match(text.strip(" .")) or NEXT_LETTERS.search(text)
                      or CELL.match(text) and not text.startswith(f"{grid[(1, 2)]}, Spalte 1, Zeile 2")]
-        check(heard and not from_game, f"with Num Lock {'on' if numlock else 'off'}, {key} is Orca's, "
-                                       f"not the game's: {heard}")
+        if numlock and through and key == "KP_2":
+            answered = [text for text in heard if LINE.match(text.strip(" ."))]
+            check(answered
+                  and not any("Benachrichtigung" in text for text in heard),
+                  f"with Num Lock on, Orca {orca.version_text} lets {key} through, and the game's answer is "
+                  f"heard alone: {heard}")
+        else:
+            check(heard and not from_game, f"with Num Lock {'on' if numlock else 'off'}, {key} is Orca's, "
+                                           f"not the game's: {heard}")
     if player.numlock:
         keys("Num_Lock")
         orca.quiet()
@@ -239,6 +262,11 @@ def solve(orca, app, report):
         # landed on (the cell, or its whole row).  The solver presses on as
         # soon as it has heard what it needs, so the last key's reading
         # may still come after this key's echo: only this cell counts.
+        # Orca 43 speaks the next letters, sent before the cursor's focus,
+        # first.  Orca 48 takes up a focus before anything else it has
+        # queued, and so reads the cell first; the next letters then cut
+        # that reading off, and must be the last it says for the key.
+        before = orca.version < (44,)
         checked, late = 0, []
         for key in solver.pressed:
             told = [i for i, text in enumerate(key.heard) if NEXT_LETTERS.search(text)]
@@ -249,17 +277,18 @@ def solve(orca, app, report):
             cell = [i for i, text in enumerate(key.heard) if name.match(text.strip())]
             if cell:
                 checked += 1
-                if told[0] > cell[0]:
+                if told[0] > cell[0] if before else told[0] != len(key.heard) - 1:
                     late.append(key.heard)
-        check(checked > 0 and not late, f"after each of {checked} jumps the next letters came before Orca read "
-                                        f"the cell{': not after ' + str(late[0]) if late else ''}")
+        order = "came before Orca read the cell" if before else "cut off Orca's reading of the cell"
+        check(checked > 0 and not late, f"after each of {checked} jumps the next letters {order}"
+                                        f"{': not in ' + str(late[0]) if late else ''}")
     if orca.said(since, "Gratuliere, du hast es geschafft !!!") is not None:
         # Closing the box ends the game, which the caller waits for.  By the
         # button's action, not a key: Qt's accessibility bridge holds a copy
         # of each key event until the screen reader's registry answers, and
         # a key that ends the program leaves its copy behind, which the
         # sanitizer build reports as a leak at exit.
-        ok = find(app, "push button", "OK") or find(app, "push button", "&OK")
+        ok = win_box_ok(app)
         if check(ok is not None, "the win box has an OK button"):
             ok.queryAction().doAction(0)
 

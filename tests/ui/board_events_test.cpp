@@ -27,6 +27,14 @@ struct Heard {
 
 std::vector<Heard>* g_heard = nullptr;
 
+// How the board's news reaches a screen reader: as an announcement where Qt
+// passes them on (6.8 and later), before that as its notice showing again.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+constexpr QAccessible::Event kNews = QAccessible::Announcement;
+#else
+constexpr QAccessible::Event kNews = QAccessible::ObjectShow;
+#endif
+
 void hear(QAccessibleEvent* event)
 {
     if (!g_heard) return;
@@ -97,7 +105,7 @@ protected:
     {
         std::vector<std::string> told;
         for (const Heard& h : heard)
-            if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
+            if (h.type == kNews && h.role == QAccessible::Notification)
                 told.push_back(h.name.toStdString());
         return told;
     }
@@ -661,7 +669,7 @@ TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
         QCoreApplication::processEvents();
         std::vector<std::string> told;
         for (const Heard& h : heard) {
-            if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
+            if (h.type == kNews && h.role == QAccessible::Notification)
                 told.push_back("news: " + h.name.toStdString());
             if (h.type == QAccessible::Focus && h.object == nullptr) told.push_back("focus: " + h.name.toStdString());
         }

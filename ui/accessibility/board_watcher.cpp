@@ -5,6 +5,7 @@
 #include "letter_board.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -165,15 +166,28 @@ private:
         QAccessible::updateAccessibility(&event);
     }
 
-    // Says a sentence wherever the player is: the notice takes it and shows
-    // itself again, which a screen reader speaks each time, the same
-    // sentence twice in a row too.
+    // Says a sentence wherever the player is, the same sentence twice in a
+    // row too.  The notice keeps it for a screen reader's review either way.
+    // Qt 6.8 passes announcements on to screen readers, and Orca 48 speaks
+    // them as they are; a notification that shows itself again it speaks
+    // with its role's name in front, wherever the notification is.  Before
+    // 6.8 the notice's showing again is how to be heard, and Orca 43 names
+    // no role for it inside the status line.
     void tell(const QString& text)
     {
         BoardAccessible* table = listening();
         if (!table) return;
         table->notice()->setText(text);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Orca 48 speaks a box that comes up before whatever it has queued
+        // (the win box opens on the Space that finds the last word, before
+        // the news of that Space is sent), so the news would then cut the
+        // box off mid-sentence.  The box says what matters.
+        if (QApplication::activeModalWidget()) return;
+        QAccessibleAnnouncementEvent event(table->notice(), text);
+#else
         QAccessibleEvent event(table->notice(), QAccessible::ObjectShow);
+#endif
         QAccessible::updateAccessibility(&event);
     }
 
@@ -198,6 +212,15 @@ private:
             changed.checked = true;
             QAccessibleStateChangeEvent event(table->cellInterface(cell), changed);
             QAccessible::updateAccessibility(&event);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            // Orca 48 says nothing of a Qt table cell's checked state (it
+            // takes every such cell's toggle action for one Qt offers by
+            // mistake), so Space would be heard as its key alone.  The words
+            // Orca 43 says for the state, on Qt 6.4, where this is not needed.
+            if (cell == m_board->cursor() && m_board->hasFocus())
+                tell(table->cellInterface(cell)->state().checked ? QStringLiteral("ausgewählt")
+                                                                 : QStringLiteral("nicht ausgewählt"));
+#endif
         }
         for (const QString& news : found) tell(news);
     }
