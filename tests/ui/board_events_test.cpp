@@ -217,6 +217,31 @@ TEST_F(BoardEventsTest, EveryMarkingSaysTheCellsCheckedStateChanged)
     }
 }
 
+// Orca 48 says nothing of a Qt table cell's checked state, so where Qt 6.8
+// carries the news, Space on the cursor cell tells the state itself, in the
+// words Orca 43 says for it; a click, which leaves the keyboard where it
+// is, tells nothing.
+TEST_F(BoardEventsTest, SpaceTellsTheNewStateWhereOrcaWouldNot)
+{
+    showSmallPuzzle();
+    press(Qt::Key_F6);
+    press(Qt::Key_Down);
+    QCoreApplication::processEvents();
+    heard.clear();
+    press(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    press(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    clickCell(CellIndex(1, 3));
+    QCoreApplication::processEvents();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    EXPECT_EQ(notices(), (std::vector<std::string>{"ausgewählt", "nicht ausgewählt"}));
+#else
+    EXPECT_EQ(notices(), std::vector<std::string>{});
+#endif
+    EXPECT_EQ(checkedChanges().size(), 3u);
+}
+
 // Orca speaks a cell's new checked state only when the cell's action is
 // named "toggle", and reads every cell so named as a check box besides: so
 // the name is the marked cell's until the cursor moves, and no other's.
