@@ -24,10 +24,9 @@ std::string where(const Place& p)
 class KeyboardTest : public WindowTest {
 protected:
     // A key pressed where the focus is, as the keyboard delivers it.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint64 after = 1000)
     {
-        QWidget* target = form->focusWidget() ? form->focusWidget() : form.get();
-        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        pressKey(key, modifiers, after);
     }
 
     Place cursor() const { return {CellColumn(form->board()->cursor()), CellRow(form->board()->cursor())}; }
