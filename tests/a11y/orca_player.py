@@ -417,14 +417,17 @@ class Solver:
             lines = [text.strip() for _, text in self.orca.lines[arrow.since:]]
             self.need(arrow, next((text for text in lines if CELL_LINE.match(text)), ""))
 
-    def space(self, word, what):
-        """Space; whether Orca says the cell is marked now."""
+    def space(self, word, what, last=True):
+        """Space; whether Orca says the cell is marked now.  The word's last
+        letter is the one that finds it (`last`), unless the walk comes upon
+        letters marked already; the news comes right after the marking, so
+        a middle letter's is waited for only briefly."""
         since = self.press("space", "space")
         key = self.pressed[-1]
         marking = self.orca.wait_for(what, lambda line: MARKING.match(line.strip()), since, timeout=10)
         # The found word comes right after the marking that found it.
         found = self.orca.wait_for("a found word", lambda line: word in FOUND.findall(line), since,
-                                   timeout=1.0, required=False)
+                                   timeout=1.0 if last else 0.3, required=False)
         lines = self.heard_after(since)
         skip = self.echo(key, since)
         if found is not None:
@@ -603,10 +606,11 @@ class Solver:
             # sooner than Orca's reading of it (the state comes after the
             # cell, and after a whole row when a step down changed rows); a
             # second Space puts back a mark it took.
-            if self.space(word, f"marking {word[index]} of {word}"):
+            last = index == len(word) - 1
+            if self.space(word, f"marking {word[index]} of {word}", last):
                 marked_here.append(index)
             elif not self.found(word):
-                self.space(word, f"marking {word[index]} of {word} again")
+                self.space(word, f"marking {word[index]} of {word} again", last)
             if self.found(word):
                 return True
         if self.orca.wait_for(f"{word} found", lambda line: word in FOUND.findall(line), since,
