@@ -115,19 +115,6 @@ class Orca:
                 return None
             time.sleep(0.02)
 
-    def wait_for_count(self, what, predicate, since, count, timeout=TIMEOUT):
-        """The count-th line from `since` on that satisfies predicate."""
-        deadline = time.monotonic() + timeout
-        while True:
-            self.poll()
-            seen = [index for index in range(since, len(self.lines)) if predicate(self.lines[index][1])]
-            if len(seen) >= count:
-                return seen[count - 1]
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                check(False, f"Orca said {what} within {timeout} s")
-                return None
-            time.sleep(0.02)
-
     def said(self, since, text):
         return self.wait_for(repr(text), lambda line: text in line, since)
 
@@ -405,17 +392,15 @@ class Solver:
         the first of its row) to be sure of the board; Space then says
         whether the cell was marked.  Here they wait until Orca has read
         the cell's state, so that its lines stay with them."""
-        self.press("arrow", *names)
-        arrows = self.pressed[-len(names):]
-        # Each arrow's reading ends with the cell's state; Orca may still be
-        # reading the first arrow's cell when the second is pressed, so the
-        # states are counted from the first arrow on.  A Space pressed
-        # before Orca has read the cell changes its reading instead of
-        # being heard as "ausgewählt".
-        self.orca.wait_for_count(what, lambda line: STATE.match(line.strip()), arrows[0].since, len(names))
-        for arrow in arrows:
-            lines = [text.strip() for _, text in self.orca.lines[arrow.since:]]
-            self.need(arrow, next((text for text in lines if CELL_LINE.match(text)), ""))
+        # Each arrow's reading ends with the cell's state, and the next key
+        # waits for it: Orca passes over a focus that moved on before it
+        # read it, and a Space pressed before Orca has read the cell
+        # changes its reading instead of being heard as "ausgewählt".
+        for name in names:
+            since = self.press("arrow", name)
+            self.orca.wait_for(what, lambda line: STATE.match(line.strip()), since)
+            lines = [text.strip() for _, text in self.orca.lines[since:]]
+            self.need(self.pressed[-1], next((text for text in lines if CELL_LINE.match(text)), ""))
 
     def space(self, word, what, last=True):
         """Space; whether Orca says the cell is marked now.  The word's last
