@@ -47,8 +47,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "a11y"))
-from orca_player import (STATE, TIMEOUT, Orca, Solver, check, failures, find, focus_window,  # noqa: E402
-                         game_app, key_closing_box, keys, log, no_key_repeat, read_grid, type_text)
+from orca_player import (STATE, TIMEOUT, Orca, Solver, check, children, failures, find,  # noqa: E402
+                         focus_window, game_app, key_closing_box, keys, log, no_key_repeat, read_grid, safe_name,
+                         type_text)
 
 FOUR = ["HAUS", "MAUS", "MOND", "BROT"]
 # Twenty words of 6 to 12 letters that no test of the game uses, so nothing
@@ -58,6 +59,7 @@ LONG = ["KANINCHEN", "GEWITTER", "BLUMENTOPF", "ROTKEHLCHEN", "FAHRRAD", "SCHNEE
         "LEUCHTTURM", "APFELBAUM", "NACHTIGALL", "ORANGENSAFT", "VOGELNEST"]
 WORDS = {"four": FOUR, "long": LONG}
 SIDE = {"four": 14, "long": 22, "sample": 23}
+RETRY_TITLE = "Schwerer Ausnahmefehler !"
 ESPEAK = ["espeak-ng", "-v", "de", "-s", "175"]
 
 
@@ -105,15 +107,34 @@ def hide_words(orca, game_pid, puzzle):
     orca.quiet()
     since = orca.mark()
     keys("space")
-    if orca.said(since, "Spaltenanzahl") is None:
-        return None
-    orca.quiet()
-    since = orca.mark()
-    key_closing_box("Return", app, "Spaltenanzahl")
-    if orca.said(since, "Zeilenanzahl") is None:
-        return None
-    orca.quiet()
-    key_closing_box("Return", app, "Zeilenanzahl")
+    # Twenty long words do not always fit the proposal at the first go; a
+    # player then retries with the same sizes, as the box offers.
+    for _ in range(5):
+        if orca.said(since, "Spaltenanzahl") is None:
+            return None
+        orca.quiet()
+        since = orca.mark()
+        key_closing_box("Return", app, "Spaltenanzahl")
+        if orca.said(since, "Zeilenanzahl") is None:
+            return None
+        orca.quiet()
+        since = orca.mark()
+        key_closing_box("Return", app, "Zeilenanzahl")
+        deadline = time.monotonic() + TIMEOUT
+        retry = False
+        while time.monotonic() < deadline:
+            if any(safe_name(window) == RETRY_TITLE for window in children(app)):
+                retry = True
+                break
+            if len(read_grid(find(app, "table", "Buchstabenfeld"))) == SIDE[puzzle] ** 2:
+                break
+            time.sleep(0.2)
+        if not retry:
+            break
+        log("the words did not fit at the first go: Wiederholen")
+        orca.quiet()
+        since = orca.mark()
+        key_closing_box("Return", app, RETRY_TITLE)
     focus_window(game_pid)
     return app
 
