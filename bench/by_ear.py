@@ -14,8 +14,8 @@ the player has to hear is timed as spoken.
 Runs inside the private desktop of tests/support/a11y_session.sh, with Orca
 set up as the Orca test sets it up (tests/a11y/orca_player.py), with its
 defaults or, with --quick, the README's preferences for the game (no whole
-rows in tables, no echo of letters and digits).  The solver knows only what
-Orca says: before each word F5 tells it the words still to find.  What the
+rows in tables, no echo of letters, digits and Space).  The solver knows
+only what Orca says: before each word F5 tells it the words still to find.  What the
 player has to hear of each key is kept by the solver (see Solver there): the
 key's own echo, then after a pair of letters the directions up to the letter
 that decides, after a jump or Enter the next letters up to the direction

@@ -54,7 +54,7 @@ class Orca:
     def __init__(self, work, quick=False):
         """With quick, Orca keeps the README's preferences for the game
         ("Quicker to hear with Orca"): no whole rows in tables, no echo of
-        letters and digits."""
+        letters, digits and Space."""
         self.debug_file = os.path.join(work, "orca-debug.out")
         home = os.path.join(work, "home")
         os.makedirs(home)
@@ -67,7 +67,8 @@ class Orca:
             # application (Orca+Ctrl+Space).
             folder = os.path.join(env["XDG_DATA_HOME"], "orca", "app-settings")
             os.makedirs(folder)
-            general = {"readFullRowInGUITable": False, "enableAlphabeticKeys": False, "enableNumericKeys": False}
+            general = {"readFullRowInGUITable": False, "enableAlphabeticKeys": False, "enableNumericKeys": False,
+                       "enableSpace": False}
             with open(os.path.join(folder, "Kelmarin.conf"), "w") as conf:
                 json.dump({"profiles": {"default": {"general": general, "pronunciations": {}, "keybindings": {}}}},
                           conf)
