@@ -3,8 +3,10 @@
 plays one puzzle while Debian's Orca listens, and every line Orca says that
 the player has to hear is timed as spoken.
 
-    tests/support/a11y_session.sh /usr/bin/python3 bench/by_ear.py GAME_BINARY --puzzle=sample|four [--quick]
+    tests/support/a11y_session.sh /usr/bin/python3 bench/by_ear.py GAME_BINARY --puzzle=long|sample|four [--quick]
 
+  long    twenty words of 6 to 12 letters (LONG below), on the proposed
+          size (22 x 22);
   sample  the ten sample words in the boxes at start, on the proposed size
           (23 x 23);
   four    HAUS, MAUS, MOND and BROT on the proposed 14 x 14.
@@ -12,22 +14,23 @@ the player has to hear is timed as spoken.
 Runs inside the private desktop of tests/support/a11y_session.sh, with Orca
 set up as the Orca test sets it up (tests/a11y/orca_player.py), with its
 defaults or, with --quick, the README's preferences for the game (no whole
-rows in tables, no echo of letters and digits).  The solver knows only what
-Orca says: before each word F5 tells it the words still to find.  What the
+rows in tables, no echo of letters, digits and Space).  The solver knows
+only what Orca says: before each word F5 tells it the words still to find.  What the
 player has to hear of each key is kept by the solver (see Solver there): the
-key's own echo, then after a jump or Enter the next letters up to the
-direction that decides, after a direction key the readout up to the letter
-that decides, after an arrow its first line, after Space the state word or
-the word found, after F5 the words left up to the first.  Orca stops
-speaking at every key, so the rest is cut off.  Each such text is synthesized on its
+key's own echo, then after a pair of letters the directions up to the letter
+that decides, after a jump or Enter the next letters up to the direction
+that decides, after a direction key the readout up to the letter that
+decides, after an arrow its first line, after Space the state word or the
+word found, after F5 the words left up to the first.  Orca stops speaking at
+every key, so the rest is cut off.  Each such text is synthesized on its
 own with espeak-ng at Orca's default rate (German voice, 175 words a minute,
 as speech-dispatcher gives Orca's rate 50) and its length taken with soxi.
 
 Prints one line per word and one for the whole puzzle:
   WORD|<word>|<keys>|<enter presses>|<direction reads>|<wall s>|<listening s>
-  RUN|<puzzle>|<keys>|<enter presses>|<direction reads>|<wall s>|<listening s>
-one line per kind of key (jump, enter, read, arrow, space, words) with how many
-there were and the listening they needed,
+  RUN|<puzzle>|<keys>|<enter presses>|<direction reads>|<wall s>|<listening s>|<listening without arrows s>
+one line per kind of key (pair, jump, enter, read, arrow, space, words) with
+how many there were and the listening they needed,
   KIND|<kind>|<keys>|<listening s>
 and, with --report, every key with what was heard of it.  A figure, not a
 test: nothing here fails on a time, but a puzzle the solver does not win
@@ -44,10 +47,19 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "a11y"))
-from orca_player import (TIMEOUT, Orca, Solver, check, failures, find, focus_window,  # noqa: E402
-                         game_app, key_closing_box, keys, log, no_key_repeat, read_grid, type_text, win_box_ok)
+from orca_player import (STATE, TIMEOUT, Orca, Solver, check, children, failures, find,  # noqa: E402
+                         focus_window, game_app, key_closing_box, keys, log, no_key_repeat, read_grid, safe_name,
+                         type_text, win_box_ok)
 
 FOUR = ["HAUS", "MAUS", "MOND", "BROT"]
+# Twenty words of 6 to 12 letters that no test of the game uses, so nothing
+# was tuned to them; the longest makes the proposal 22 x 22.
+LONG = ["KANINCHEN", "GEWITTER", "BLUMENTOPF", "ROTKEHLCHEN", "FAHRRAD", "SCHNEEFLOCKE", "WASSERFALL",
+        "BIBLIOTHEK", "ELEFANT", "HAUSTUER", "MONDSCHEIN", "PFERDESTALL", "SONNENBLUME", "KOFFER", "DRACHEN",
+        "LEUCHTTURM", "APFELBAUM", "NACHTIGALL", "ORANGENSAFT", "VOGELNEST"]
+WORDS = {"four": FOUR, "long": LONG}
+SIDE = {"four": 14, "long": 22, "sample": 23}
+RETRY_TITLE = "Schwerer Ausnahmefehler !"
 ESPEAK = ["espeak-ng", "-v", "de", "-s", "175"]
 
 
@@ -76,27 +88,53 @@ def hide_words(orca, game_pid, puzzle):
     orca.said(0, "Wort 1")
     orca.quiet()
     back = 3  # from the first box back to the button: Hilfe, Aufgeben, Wörter verstecken
-    if puzzle == "four":
-        for word in FOUR:
+    if puzzle in WORDS:
+        for word in WORDS[puzzle]:
+            # Each box is filled whole (the sample words are selected as
+            # the box takes the focus, and typing replaces them).
             type_text(word)
             keys("Tab")
-        keys("BackSpace")
-        back = len(FOUR) + 3
+        if len(WORDS[puzzle]) < 20:
+            keys("BackSpace")
+            back = len(WORDS[puzzle]) + 3
+        else:
+            # From the last box Tab goes on to the first button.
+            back = 0
     since = orca.mark()
-    keys(*["shift+Tab"] * back)
+    if back:
+        keys(*["shift+Tab"] * back)
     orca.said(since, "Wörter verstecken")
     orca.quiet()
     since = orca.mark()
     keys("space")
-    if orca.said(since, "Spaltenanzahl") is None:
-        return None
-    orca.quiet()
-    since = orca.mark()
-    key_closing_box("Return", app, "Spaltenanzahl")
-    if orca.said(since, "Zeilenanzahl") is None:
-        return None
-    orca.quiet()
-    key_closing_box("Return", app, "Zeilenanzahl")
+    # Twenty long words do not always fit the proposal at the first go; a
+    # player then retries with the same sizes, as the box offers.
+    for _ in range(5):
+        if orca.said(since, "Spaltenanzahl") is None:
+            return None
+        orca.quiet()
+        since = orca.mark()
+        key_closing_box("Return", app, "Spaltenanzahl")
+        if orca.said(since, "Zeilenanzahl") is None:
+            return None
+        orca.quiet()
+        since = orca.mark()
+        key_closing_box("Return", app, "Zeilenanzahl")
+        deadline = time.monotonic() + TIMEOUT
+        retry = False
+        while time.monotonic() < deadline:
+            if any(safe_name(window) == RETRY_TITLE for window in children(app)):
+                retry = True
+                break
+            if len(read_grid(find(app, "table", "Buchstabenfeld"))) == SIDE[puzzle] ** 2:
+                break
+            time.sleep(0.2)
+        if not retry:
+            break
+        log("the words did not fit at the first go: Wiederholen")
+        orca.quiet()
+        since = orca.mark()
+        key_closing_box("Return", app, RETRY_TITLE)
     focus_window(game_pid)
     return app
 
@@ -104,7 +142,7 @@ def hide_words(orca, game_pid, puzzle):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("game")
-    parser.add_argument("--puzzle", choices=("sample", "four"), required=True)
+    parser.add_argument("--puzzle", choices=("long", "sample", "four"), required=True)
     parser.add_argument("--report", action="store_true")
     parser.add_argument("--quick", action="store_true", help="Orca with the README's preferences for the game")
     args = parser.parse_args()
@@ -127,7 +165,7 @@ def main():
         if app is None:
             return 1
         board = find(app, "table", "Buchstabenfeld")
-        side = 23 if args.puzzle == "sample" else 14
+        side = SIDE[args.puzzle]
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline and len(read_grid(board) if board else {}) < side * side:
             time.sleep(0.1)
@@ -136,7 +174,7 @@ def main():
         orca.quiet()
         since = orca.mark()
         keys("F6")
-        orca.said(since, ", Spalte 1, Zeile 1")
+        orca.wait_for("the first cell's state", lambda line: STATE.match(line.strip()), since)
         orca.quiet()
 
         speech = Speech(work)
@@ -182,7 +220,10 @@ def main():
             if args.report:
                 for key in pressed:
                     log(f"  {key.name:9} needed {key.needed} heard {key.heard}")
-        print(f"RUN|{args.puzzle}|{totals[0]}|{totals[1]}|{totals[2]}|{wall:.1f}|{totals[4]:.1f}", flush=True)
+        arrows = sum(speech(text) for _, pressed, _ in rows for key in pressed if key.kind == "arrow"
+                     for text in key.needed)
+        print(f"RUN|{args.puzzle}|{totals[0]}|{totals[1]}|{totals[2]}|{wall:.1f}|{totals[4]:.1f}"
+              f"|{totals[4] - arrows:.1f}", flush=True)
         # Where the listening goes, by kind of key.
         kinds = {}
         for _, pressed, _ in rows:

@@ -3,6 +3,7 @@
 #include "colours.h"
 #include "game_state.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,6 +75,7 @@ void LetterBoard::newPuzzle(int lineLength)
 {
     m_lineLength = lineLength;
     m_hasPuzzle = true;
+    m_pairFirst = 0;
     changed(m_cursor);
     m_cursor = CellIndex(1, 1);
     changed(m_cursor);
@@ -111,6 +113,54 @@ void LetterBoard::jumpToLetter(char16_t letter)
     emit letterNotFound(letter, caption(m_cursor) == letter);
 }
 
+void LetterBoard::jumpToPair(char16_t first, char16_t second)
+{
+    // From the cell after where the cursor stood before the first letter,
+    // round to that cell itself: the first letter's own jump may well have
+    // landed on the cell the pair means, and typing the pair again goes on
+    // to the next one.
+    const auto goesOnWith = [this, second](int column, int row) {
+        for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+            const int c = column + dc, r = row + dr;
+            if (c > kPaintedCells || r > kPaintedCells) continue;
+            const int next = CellIndex(c, r);
+            if (isCellVisible(next) && caption(next) == second) return true;
+        }
+        return false;
+    };
+    const int shown = kPaintedCells * kPaintedCells;
+    const int from = (CellRow(m_pairFrom) - 1) * kPaintedCells + CellColumn(m_pairFrom) - 1;
+    for (int step = 1; step <= shown; ++step) {
+        const int place = (from + step) % shown;
+        const int column = place % kPaintedCells + 1, row = place / kPaintedCells + 1;
+        const int cell = CellIndex(column, row);
+        if (!isCellVisible(cell) || caption(cell) != first || !goesOnWith(column, row)) continue;
+        emit pairFound(cell, second);
+        moveCursor(column, row, Move::Pair);
+        return;
+    }
+    emit pairNotFound(first, second);
+}
+
+void LetterBoard::letterTyped(char16_t letter, quint64 time)
+{
+    // Two different letters typed within the desktop's type-ahead interval
+    // are one search, as in a list: a player who hears a word's first two
+    // letters goes straight to the cells that could start it, instead of
+    // hearing every cell with its first letter.  A third letter, or the
+    // same one again, starts anew.
+    const quint64 interval = quint64(std::max(QApplication::keyboardInputInterval(), 0));
+    if (m_pairFirst && letter != m_pairFirst && time - m_pairFirstTime <= interval) {
+        const char16_t first = std::exchange(m_pairFirst, 0);
+        jumpToPair(first, letter);
+        return;
+    }
+    m_pairFirst = letter;
+    m_pairFrom = m_cursor;
+    m_pairFirstTime = time;
+    jumpToLetter(letter);
+}
+
 void LetterBoard::keyPressEvent(QKeyEvent* event)
 {
     const int column = CellColumn(m_cursor);
@@ -124,6 +174,16 @@ void LetterBoard::keyPressEvent(QKeyEvent* event)
         }
         return std::pair{c, r};
     };
+    // Only a letter right after a letter makes a pair: any other key of the
+    // board's ends one (a modifier alone, as Shift for a capital, does not).
+    const int key = event->key();
+    const bool boardKey = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+                          key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Space ||
+                          key == Qt::Key_Return || key == Qt::Key_Enter || (key >= Qt::Key_1 && key <= Qt::Key_3) ||
+                          key == Qt::Key_F5;
+    if (boardKey || ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                     key >= Qt::Key_A && key <= Qt::Key_Z))
+        m_pairFirst = 0;
     switch (event->key()) {
     case Qt::Key_Left: moveCursor(column - 1, row); break;
     case Qt::Key_Right: moveCursor(column + 1, row); break;
@@ -150,7 +210,6 @@ void LetterBoard::keyPressEvent(QKeyEvent* event)
         // would be one more sentence for a screen reader to say, and the
         // player hears it from the start again.
         const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        const int key = event->key();
         const bool asks = key == Qt::Key_Return || key == Qt::Key_Enter || (key >= Qt::Key_1 && key <= Qt::Key_3) ||
                           (key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_F5;
         if (!plain || !asks) {
@@ -165,7 +224,7 @@ void LetterBoard::keyPressEvent(QKeyEvent* event)
         else if (key == Qt::Key_F5)
             emit wordsLeftAsked();
         else
-            jumpToLetter(static_cast<char16_t>(key));
+            letterTyped(static_cast<char16_t>(key), event->timestamp());
         break;
     }
     }
@@ -181,6 +240,7 @@ void LetterBoard::focusInEvent(QFocusEvent* event)
 void LetterBoard::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
+    m_pairFirst = 0;
     changed(m_cursor);
 }
 

@@ -24,8 +24,10 @@ class QPainter;
 // no focus by Tab or click (the window hands it the focus); while it has the
 // focus the cursor is framed, the arrow keys, Home and End (with Ctrl: the
 // first and last shown cell) move it within the shown cells, a letter key
-// A to Z moves it to the next shown cell with that letter, and Space
-// reports a click on it.  Enter asks for the next letter in each direction
+// A to Z moves it to the next shown cell with that letter (a second,
+// other letter typed right after it, as a list's type-ahead takes it, to
+// the next cell with the first letter that goes on with the second one to
+// the right, down or diagonally), and Space reports a click on it.  Enter asks for the next letter in each direction
 // a word runs, 1, 2 and 3 (top row or keypad) for the letters from the
 // cursor on to the right, down and diagonally, and F5 for the words still
 // to find, which only a screen reader tells.  None of these is taken with
@@ -58,9 +60,10 @@ public:
     int cursor() const { return m_cursor; }
     // The directions a word runs in, as 1, 2 and 3 ask for them.
     enum class Direction { Right, Down, Diagonal };
-    // How the cursor came to its cell: a step (an arrow, Home, End) or a
-    // jump to the next cell with a letter.
-    enum class Move { Step, Jump };
+    // How the cursor came to its cell: a step (an arrow, Home, End), a
+    // jump to the next cell with a letter, or one to the next cell with a
+    // pair of letters typed as one.
+    enum class Move { Step, Jump, Pair };
 
     // A new puzzle is on the board: the cursor goes back to column 1, row 1,
     // and puzzleChanged() is emitted.  Its longest word not yet found is
@@ -92,6 +95,12 @@ signals:
     // A letter key found no shown cell with its letter (A to Z) but perhaps
     // the cursor's, which atCursor tells; the cursor stayed.
     void letterNotFound(char16_t letter, bool atCursor);
+    // Two letters typed as one found this cell: it has the first letter,
+    // and the second follows it in at least one direction.  Emitted before
+    // the cursor moves there; the cursor may stand there already.
+    void pairFound(int cell, char16_t second);
+    // Two letters typed as one found no such cell; the cursor stayed.
+    void pairNotFound(char16_t first, char16_t second);
     // Enter: the next letter in each direction was asked for.
     void nextLettersAsked();
     // 1, 2 or 3: the letters from the cursor on in one direction were asked for.
@@ -125,6 +134,9 @@ private:
     void changed(int cell);
     void moveCursor(int column, int row, Move how = Move::Step);
     void jumpToLetter(char16_t letter);
+    void jumpToPair(char16_t first, char16_t second);
+    // A letter key, with when it was pressed (the window system's clock).
+    void letterTyped(char16_t letter, quint64 time);
     void paintCursor(QPainter& painter, const QRect& dirty);
     const Letter& laidOut(QPainter& painter, char16_t caption);
 
@@ -138,6 +150,11 @@ private:
     int m_lineLength = 0;
     bool m_hasPuzzle = false;
     QStringList m_wordsLeft;
+    // The letter that began a pair, while a second one may still follow,
+    // with the cursor's cell before it and when it was typed.
+    char16_t m_pairFirst = 0;
+    int m_pairFrom = 0;
+    quint64 m_pairFirstTime = 0;
     int m_cellsDirty = 0;            // cells marked on their own since the last paint
     bool m_wholeBoardDirty = false;  // the whole board is marked since the last paint
     QHash<char16_t, Letter> m_letters;  // laid out for m_letterFont at m_letterDpi

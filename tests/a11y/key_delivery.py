@@ -52,7 +52,7 @@ from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orca_player import Orca, focus_window  # noqa: E402
+from orca_player import Orca, focus_window, role_name  # noqa: E402
 from screen_reader_client import children, find, safe  # noqa: E402
 
 WORDS = ["HAUS", "MAUS", "MOND", "BROT"]
@@ -60,6 +60,17 @@ SIZE = 14
 RUN = 20        # letters a word box takes
 GRACE = 10.0    # seconds to wait for effects after the last key
 CELL = re.compile(r"(\S), Spalte (\d+), Zeile (\d+)")
+
+
+def described(obj):
+    """An object's name, and for a cell of the board (whose name is its
+    letter) its place in the table: "Q, Spalte 3, Zeile 2"."""
+    name = obj.name
+    if role_name(obj) == "table cell":
+        table = obj.parent.queryTable()
+        index = obj.getIndexInParent()
+        name += f", Spalte {table.getColumnAtIndex(index) + 1}, Zeile {table.getRowAtIndex(index) + 1}"
+    return name
 
 
 def log(message):
@@ -130,7 +141,7 @@ class Listener:
         now = time.monotonic()
         if safe(lambda: raw.source.get_process_id()) != self.pid:
             return
-        self.events.append((now, raw.type, safe(lambda: raw.source.name, "?"), raw.detail1,
+        self.events.append((now, raw.type, safe(lambda: described(raw.source), "?"), raw.detail1,
                             safe(lambda: raw.any_data)))
 
     def pump(self, until):
@@ -257,7 +268,7 @@ def board_keys(listener, keyboard, board, grid, count, pace, rng):
 def play_board(listener, keyboard, board, count, pace, rng):
     grid = {}
     for child in children(board):
-        match = CELL.match(safe(lambda: child.name, ""))
+        match = CELL.match(safe(lambda: described(child), ""))
         if match:
             grid[(int(match.group(2)), int(match.group(3)))] = match.group(1)
     if len(grid) != SIZE * SIZE:
@@ -369,7 +380,7 @@ def main():
         focus_window(game.pid)
         board = find(window, "table", "Buchstabenfeld")
         listener.wait("the puzzle on the board", lambda: safe(lambda: board.childCount) == SIZE * SIZE and
-                      CELL.match(safe(lambda: board.getChildAtIndex(SIZE * SIZE - 1).name, "")) is not None)
+                      CELL.match(safe(lambda: described(board.getChildAtIndex(SIZE * SIZE - 1)), "")) is not None)
         listener.pump(time.monotonic() + 3.0)
         if orca is not None:
             orca.quiet()

@@ -30,6 +30,7 @@ import pyatspi  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIMEOUT = 30          # seconds for any one thing Orca should say, under load
 CELL = re.compile(r"(\S), Spalte (\d+), Zeile (\d+)")
+LETTER = re.compile(r"^[A-Z]$")
 # "SPEECH OUTPUT: 'text'", then the voice when one is set.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?\s*$")
 
@@ -53,10 +54,10 @@ class Orca:
     def __init__(self, work, quick=False):
         """With quick, Orca keeps the README's preferences for the game
         ("Quicker to hear with Orca"): no whole rows in tables, no echo of
-        letters and digits."""
-        # "orca 48.1": what Orca says and lets through differs between
-        # Debian 12's Orca 43 and Debian 13's Orca 48.
-        # Orca 43 prints "43.1", Orca 48 "Orca version 48.1, AT-SPI2 version: 2.56.2".
+        letters, digits and Space."""
+        # What Orca says and lets through differs between Debian 12's Orca
+        # 43 and Debian 13's Orca 48.  Orca 43 prints "43.1", Orca 48 "Orca
+        # version 48.1, AT-SPI2 version: 2.56.2".
         said = subprocess.run(["orca", "--version"], capture_output=True, text=True, timeout=TIMEOUT).stdout
         self.version_text = re.search(r"\d+(?:\.\d+)*", said).group(0)
         self.version = tuple(int(part) for part in self.version_text.split("."))
@@ -72,7 +73,8 @@ class Orca:
             # application (Orca+Ctrl+Space).
             folder = os.path.join(env["XDG_DATA_HOME"], "orca", "app-settings")
             os.makedirs(folder)
-            general = {"readFullRowInGUITable": False, "enableAlphabeticKeys": False, "enableNumericKeys": False}
+            general = {"readFullRowInGUITable": False, "enableAlphabeticKeys": False, "enableNumericKeys": False,
+                       "enableSpace": False}
             with open(os.path.join(folder, "Kelmarin.conf"), "w") as conf:
                 json.dump({"profiles": {"default": {"general": general, "pronunciations": {}, "keybindings": {}}}},
                           conf)
@@ -251,12 +253,18 @@ def game_app(pid, timeout=TIMEOUT):
 
 
 def read_grid(board):
-    """{(column, row): letter} of the shown cells, from their names."""
+    """{(column, row): letter} of the shown cells: each cell's name is its
+    letter, and its place is the table's, as a screen reader's table
+    commands take it."""
     grid = {}
-    for i in range(board.childCount):
-        match = CELL.match(board.getChildAtIndex(i).name)
-        if match:
-            grid[(int(match.group(2)), int(match.group(3)))] = match.group(1)
+    try:
+        table = board.queryTable()
+        for i in range(board.childCount):
+            name = board.getChildAtIndex(i).name
+            if LETTER.match(name):
+                grid[(table.getColumnAtIndex(i) + 1, table.getRowAtIndex(i) + 1)] = name
+    except Exception:
+        return {}
     return grid
 
 
@@ -277,14 +285,21 @@ class Player:
         keys(*moves)
         self.cursor = target
         if expect:
-            self.orca.said(since, f"Spalte {target[0]}, Zeile {target[1]}")
+            # The cell's name is its letter, and its state ends Orca's
+            # reading of it (or of its row).
+            self.orca.wait_for(f"the cell at {target}", lambda line: STATE.match(line.strip()), since)
 
 
-# What the board tells: "rechts A, unten Q, schräg Rand, Spalte 5, Zeile 3"
-# for a letter jump and Enter, "rechts: A, R, T" for 1, 2 and 3, and
-# "Noch 2 Wörter: MOND, BROT" for F5.
-NEXT_LETTERS = re.compile(r"rechts (\w+), unten (\w+), schräg (\w+), Spalte (\d+), Zeile (\d+)")
+# What the board tells: "rechts A, unten Q, schräg Rand" for a letter jump,
+# the same and ", Spalte 5, Zeile 3" for Enter, "rechts: A, R, T" for 1, 2
+# and 3, the same for each direction that goes on with a pair's second
+# letter ("rechts: A, R; schräg: A, M"), and "Noch 2 Wörter: MOND, BROT"
+# for F5.  A cell's name is its letter: "A.".
+NEXT_LETTERS = re.compile(r"rechts (\w+), unten (\w+), schräg (\w+)(?:, Spalte (\d+), Zeile (\d+))?")
 LINE = re.compile(r"^(rechts|unten|schräg): ((?:[A-Z], )*[A-Z]|Rand|leer)$")
+PAIR = re.compile(r"^(?:rechts|unten|schräg): (?:[A-Z], )*[A-Z](?:; (?:rechts|unten|schräg): (?:[A-Z], )*[A-Z])*$")
+NO_PAIR = re.compile(r"^Kein [A-Z], dem ein [A-Z] folgt")
+CELL_LINE = re.compile(r"^[A-Z]\.$")
 STATE = re.compile(r"^(nicht )?markiert\.?$")
 MARKING = re.compile(r"^(nicht )?ausgewählt\.?$")
 # The win box's text: with Orca 48 it is all the last Space is heard as.
@@ -313,20 +328,26 @@ class Key:
 class Solver:
     """Finds the words on the board knowing only what Orca says.  Before
     each word F5 tells the words still to find, and the solver takes the
-    first.  A letter key jumps to the next cell with the word's first
-    letter and tells the next letter in the three directions; where that
-    is the word's second letter, the direction's key (1, 2 or 3) reads on;
-    where the line spells the word, the solver walks along it and presses
-    Space on each letter, and again where Orca says it is no longer
-    marked, until Orca says the word is found.  Otherwise it jumps on.
-    Enter only where the jump stays, on the board's only such letter.
+    first.  It types the word's first two letters as one, which goes to the
+    next cell with the first letter that goes on with the second and tells
+    each direction that does, as far as the longest word left reaches; where
+    a direction spells the word, the solver walks along it and presses
+    Space on each letter, and again where Orca says it is no longer marked,
+    until Orca says the word is found.  Otherwise it types the two letters
+    again.  A word whose first two letters are the same (the same letter
+    twice goes to the next one, as in a list) is looked for with jumps to
+    its first letter, which tell the next letter each way, and the
+    direction's key (1, 2 or 3) where that is the word's second letter.
 
     Every key is kept with what the player had to hear of its answer: the
-    key's own echo, then after a jump or Enter the next letters up to the
-    direction that decides, after a direction key the readout up to the
-    letter that decides, after an arrow nothing (the player knows where it
-    goes), after Space the state word or the word found, after F5 the words
-    left up to the first."""
+    key's own echo (of a pair, the second letter's: the first one's answer
+    is cut off by the second key), then after a pair the directions up to
+    the letter that decides (the word's last, or the first that does not
+    fit), after a jump or Enter the next letters up to the direction that
+    decides, after a direction key the readout up to the letter that
+    decides, after an arrow its first line (the cell's letter, or the
+    first of its row), after Space the state word or the word found, after
+    F5 the words left up to the first."""
 
     def __init__(self, orca):
         self.orca = orca
@@ -345,6 +366,15 @@ class Solver:
             keys(name)
         return self.pressed[-1].since
 
+    def press_together(self, kind, *names):
+        """Keys typed as one (a pair of letters): one xdotool call, 40 ms
+        apart, well within the desktop's type-ahead interval."""
+        self._close_last()
+        since = self.orca.mark()
+        self.pressed.append(Key(kind, "+".join(names), since))
+        keys(*names)
+        return since
+
     def _close_last(self):
         if self.pressed:
             last = self.pressed[-1]
@@ -362,13 +392,18 @@ class Solver:
         if text:
             key.needed.append(text)
 
+    @staticmethod
+    def is_echo(text):
+        """Orca's echo of a key (letters, digits, Space, F5): no answer of
+        the game's and no cell."""
+        return not any(p.search(text) for p in (NEXT_LETTERS, LINE, PAIR, NO_PAIR, CELL_LINE, CELL, STATE, MARKING,
+                                                FOUND, WORDS_LEFT)) and "Kein" not in text and len(text) <= 12
+
     def echo(self, key, since):
-        """Orca's echo of a key it speaks (letters, digits, Enter, Space):
-        the first line after it that is no answer of the game's."""
+        """Orca's echo of a key it speaks: the first line after it that is
+        no answer of the game's."""
         lines = self.heard_after(since)
-        if lines and not any(p.search(lines[0]) for p in (NEXT_LETTERS, LINE, CELL, STATE, MARKING, FOUND,
-                                                          WORDS_LEFT)) \
-                and "Kein" not in lines[0] and len(lines[0]) <= 12:
+        if lines and self.is_echo(lines[0]):
             self.need(key, lines[0])
             return 1
         return 0
@@ -379,17 +414,27 @@ class Solver:
 
     # ---- what the keys tell ----
 
-    def step(self, names, cell, what):
+    def step(self, names, what):
         """The arrows that take the cursor one cell along a direction (or
-        back).  The player knows where they go and presses on without
-        listening: Space says whether the cell was marked.  Here they wait
-        until Orca names the cell, so that its lines stay with them."""
-        name = f"Spalte {cell[0]}, Zeile {cell[1]}."
-        since = self.press("arrow", *names)
-        self.orca.wait_for(what, lambda line: line.strip().endswith(name), since)
+        back).  The player counts on the cell's first line (its letter, or
+        the first of its row) to be sure of the board; Space then says
+        whether the cell was marked.  Here they wait until Orca has read
+        the cell's state, so that its lines stay with them."""
+        # Each arrow's reading ends with the cell's state, and the next key
+        # waits for it: Orca passes over a focus that moved on before it
+        # read it, and a Space pressed before Orca has read the cell
+        # changes its reading instead of being heard as "ausgewählt".
+        for name in names:
+            since = self.press("arrow", name)
+            self.orca.wait_for(what, lambda line: STATE.match(line.strip()), since)
+            lines = [text.strip() for _, text in self.orca.lines[since:]]
+            self.need(self.pressed[-1], next((text for text in lines if CELL_LINE.match(text)), ""))
 
-    def space(self, word, what):
-        """Space; whether Orca says the cell is marked now."""
+    def space(self, word, what, last=True):
+        """Space; whether Orca says the cell is marked now.  The word's last
+        letter is the one that finds it (`last`), unless the walk comes upon
+        letters marked already; the news comes right after the marking, so
+        a middle letter's is waited for only briefly."""
         since = self.press("space", "space")
         key = self.pressed[-1]
         marking = self.orca.wait_for(what, lambda line: MARKING.match(line.strip()) or WON in line, since,
@@ -402,7 +447,7 @@ class Solver:
             return True
         # The found word comes right after the marking that found it.
         found = self.orca.wait_for("a found word", lambda line: word in FOUND.findall(line), since,
-                                   timeout=1.0, required=False)
+                                   timeout=1.0 if last else 0.3, required=False)
         lines = self.heard_after(since)
         skip = self.echo(key, since)
         if found is not None:
@@ -430,19 +475,39 @@ class Solver:
         self.need(key, told[:told.index(words[0]) + len(words[0])])
         return words
 
-    def _letters_told(self, key, since, what):
-        """The next letters told after `since`: the key, the cursor's place
-        and the letter each way; what the player needs of it is settled
-        once the direction that decides is known."""
-        index = self.orca.wait_for(what, NEXT_LETTERS.search, since)
+    def pair(self, first, second):
+        """The word's first two letters typed as one: {direction: letters
+        after the cell's} for each direction that goes on with the second
+        letter, and the key; None when Orca says there is no such cell."""
+        since = self.press_together("pair", first.lower(), second.lower())
+        key = self.pressed[-1]
+        index = self.orca.wait_for(f"the pair {first}{second}",
+                                   lambda line: PAIR.match(line.strip(" .")) or NO_PAIR.match(line.strip()), since)
         if index is None:
             return None
-        match = NEXT_LETTERS.search(self.orca.lines[index][1])
-        return key, (int(match.group(4)), int(match.group(5))), dict(zip(DIRECTIONS, match.group(1, 2, 3)))
+        # The second letter's echo is the last echo before the answer.
+        before = [text.strip() for _, text in self.orca.lines[since:index]]
+        self.need(key, next((text for text in reversed(before) if self.is_echo(text)), ""))
+        told = self.orca.lines[index][1].strip(" .")
+        if NO_PAIR.match(told):
+            self.need(key, told)
+            check(False, f"Orca finds {first}{second} on the board: {told}")
+            return None
+        lines = {}
+        for part in told.split("; "):
+            direction, letters = part.split(": ", 1)
+            lines[direction] = letters.split(", ")
+        # Orca goes on with the cell (or its row) and its state, which a
+        # player cuts off with the next key; waited for, that reading stays
+        # with this key's lines.
+        self.orca.wait_for("the cell's state", lambda line: STATE.match(line.strip()), since, timeout=5,
+                           required=False)
+        return key, lines
 
     def jump(self, letter):
-        """The letter key: as next_letters() for the cell it lands on, or
-        None when Orca says the cursor is on the only such letter."""
+        """The letter key alone: the next letter each way for the cell it
+        lands on, and the key; None when Orca says the cursor is on the
+        only such letter."""
         since = self.press("jump", letter.lower())
         key = self.pressed[-1]
         index = self.orca.wait_for(f"the jump to {letter}",
@@ -451,30 +516,25 @@ class Solver:
             return None
         self.echo(key, since)
         told = self.orca.lines[index][1].strip()
-        if f"Kein weiteres {letter}" in told:
-            self.need(key, told)
-            return None
         if "Kein" in told:
-            check(False, f"Orca finds {letter} on the board: {told}")
+            self.need(key, told)
+            check(f"Kein weiteres {letter}" in told, f"Orca finds {letter} on the board: {told}")
             return None
-        told = self._letters_told(key, since, f"the letters after the jump to {letter}")
-        # Orca goes on with the cell (or its row) and its state, which a
-        # player cuts off with the next key; a harness is quicker than
-        # speech and would press it before Orca has even read the cell.
-        # Waited for, that reading stays with this key's lines.
+        match = NEXT_LETTERS.search(told)
         self.orca.wait_for("the cell's state", lambda line: STATE.match(line.strip()), since, timeout=5,
                            required=False)
-        return told
+        return key, dict(zip(DIRECTIONS, match.group(1, 2, 3)))
 
     def next_letters(self):
-        """Enter: the key, the cursor's place and the next letter in each
-        direction."""
+        """Enter: the next letter in each direction and the place."""
         since = self.press("enter", "Return")
         key = self.pressed[-1]
-        told = self._letters_told(key, since, "the next letters")
-        if told is not None:
-            self.echo(key, since)
-        return told
+        index = self.orca.wait_for("the next letters", NEXT_LETTERS.search, since)
+        if index is None:
+            return None
+        self.echo(key, since)
+        match = NEXT_LETTERS.search(self.orca.lines[index][1])
+        return key, dict(zip(DIRECTIONS, match.group(1, 2, 3)))
 
     def read(self, direction, word):
         """The direction's key: the letters after the cursor's.  What the
@@ -491,95 +551,110 @@ class Solver:
         told = self.orca.lines[index][1].strip(" .")
         rest = told.split(": ", 1)[1]
         letters = [] if rest in ("Rand", "leer") else rest.split(", ")
-        heard = []
-        for letter, expected in zip(letters, word[1:]):
-            heard.append(letter)
-            if letter != expected:
-                break
-        # A line that ends before it decides is heard to its end.
-        decided = heard and (heard[-1] != word[len(heard)] or len(heard) == len(word) - 1)
-        heard = f"{direction}: " + ", ".join(heard) if decided else told
-        self.need(key, heard)
+        self.need(key, heard_of(direction, letters, word, told))
         return letters
 
     # ---- the search ----
 
     def find(self, word, left=()):
         """Searches until Orca says the word is found.  The words of `left`
-        (as F5 named them) with the same first letter are looked for on
-        the way, as a player who heard the list keeps them in mind: a
-        candidate's next letters tell about them too."""
-        tried = {}   # cells whose next letters were heard: how often
-        while not self.found(word) and not failures:
+        (as F5 named them) that start the same are looked for on the way,
+        as a player who heard the list keeps them in mind."""
+        if len(word) < 2 or word[0] == word[1]:
+            return self.find_by_jumps(word, left)
+        # Round the board at most this often: the pair comes back to the
+        # first cell it found after every such cell, and a word that is not
+        # there would go round for ever.
+        for _ in range(60):
+            if self.found(word) or failures:
+                break
+            told = self.pair(word[0], word[1])
+            if told is None:
+                break
+            key, lines = told
+            wanted = [word] + [w for w in left if w != word and w[:2] == word[:2] and not self.found(w)]
+            heard = []
+            walked = None
+            for direction, letters in lines.items():
+                for w in wanted:
+                    if not self.found(w) and letters[:len(w) - 1] == list(w[1:]) and self.walk(w, direction):
+                        walked = w
+                        break
+                # The player hears each direction up to the letter that
+                # decides it, and no further once one held a word.
+                heard.append(heard_of(direction, letters, walked or word))
+                if walked:
+                    break
+            self.need(key, "; ".join(heard))
+        return self.found(word)
+
+    def find_by_jumps(self, word, left=()):
+        """Jumps to the word's first letter until one goes on with its
+        second, then reads on with that direction's key."""
+        for _ in range(120):
+            if self.found(word) or failures:
+                break
             told = self.jump(word[0])
             if told is None and not failures:
                 # The cursor stays on the board's only such letter.
                 told = self.next_letters()
             if told is None:
-                return self.found(word)
-            key, start, nexts = told
-            if start in tried:
-                # Heard before: recognised once heard, and passed over.
-                self.need(key, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS))
-                tried[start] += 1
-                if tried[start] > 2:
-                    # Round the board twice: it is not there.
-                    return self.found(word)
-                continue
-            tried[start] = 1
-            wanted = [word] + [w for w in left if w != word and w[0] == word[0] and not self.found(w)]
-            # The player listens to the next letters up to the direction
-            # that held a word, or to their end.
+                break
+            key, nexts = told
             heard_up_to = len(DIRECTIONS) - 1
-            walked = None
             for d, direction in enumerate(DIRECTIONS):
-                read = None
-                for w in wanted:
-                    if nexts[direction] != w[1] or self.found(w):
-                        continue
-                    if read is None:
-                        read = self.read(direction, w)
-                    if read[:len(w) - 1] == list(w[1:]) and self.walk(w, start, direction):
-                        walked = w
-                        break
-                if walked:
+                if nexts[direction] != word[1]:
+                    continue
+                read = self.read(direction, word)
+                if read[:len(word) - 1] == list(word[1:]) and self.walk(word, direction):
                     heard_up_to = d
                     break
             self.need(key, ", ".join(f"{d} {nexts[d]}" for d in DIRECTIONS[:heard_up_to + 1]))
-            if walked and walked != word:
-                # Another word was found from here, and the cursor went
-                # with it: the directions after it are still to hear.
-                del tried[start]
         return self.found(word)
 
-    def walk(self, word, start, direction):
-        """Marks the word along the direction from start; whether Orca said
-        it was found.  Where the letters spell the word by chance, what was
-        marked for it is unmarked again on the way back to its start."""
-        keys_of_step, (dc, dr) = STEPS[direction]
-        cells = [(start[0] + dc * i, start[1] + dr * i) for i in range(len(word))]
+    def walk(self, word, direction):
+        """Marks the word along the direction from the cursor; whether Orca
+        said it was found.  Where the letters spell the word by chance, what
+        was marked for it is unmarked again on the way back to its start."""
+        keys_of_step, _ = STEPS[direction]
         marked_here = []
         since = self.orca.mark()
-        for index, cell in enumerate(cells):
+        for index in range(len(word)):
             if index:
-                self.step(keys_of_step, cell, f"the step to {word[index]}")
+                self.step(keys_of_step, f"the step to {word[index]}")
             # Space says whether the cell was marked ("nicht ausgewählt"),
             # sooner than Orca's reading of it (the state comes after the
-            # cell, and after a whole row when a jump or a step down
-            # changed rows); a second Space puts back a mark it took.
-            if self.space(word, f"marking {word[index]} of {word}"):
+            # cell, and after a whole row when a step down changed rows); a
+            # second Space puts back a mark it took.
+            last = index == len(word) - 1
+            if self.space(word, f"marking {word[index]} of {word}", last):
                 marked_here.append(index)
             elif not self.found(word):
-                self.space(word, f"marking {word[index]} of {word} again")
+                self.space(word, f"marking {word[index]} of {word} again", last)
             if self.found(word):
                 return True
         if self.orca.wait_for(f"{word} found", lambda line: word in FOUND.findall(line), since,
                               timeout=2.0, required=False) is not None:
             return True
-        log(f"{word} is not at {start} {direction}; searching on")
+        log(f"{word} is not {direction} of where it starts; searching on")
         for index in range(len(word) - 1, -1, -1):
             if index in marked_here:
                 self.space(word, f"unmarking {word[index]}")
             if index:
-                self.step(BACK[direction], cells[index - 1], "the way back")
+                self.step(BACK[direction], "the way back")
         return False
+
+
+def heard_of(direction, letters, word, told=None):
+    """What a player hears of one direction's letters looking for word:
+    up to the letter that decides, the word's last or the first that does
+    not fit; a line that ends before it decides, to its end."""
+    heard = []
+    for letter, expected in zip(letters, word[1:]):
+        heard.append(letter)
+        if letter != expected:
+            break
+    decided = heard and (heard[-1] != word[len(heard)] or len(heard) == len(word) - 1)
+    if decided:
+        return f"{direction}: " + ", ".join(heard)
+    return told if told is not None else f"{direction}: " + (", ".join(letters) if letters else "Rand")

@@ -20,13 +20,15 @@ Steps and what Orca must say:
      Orca speaks again within MAX_SILENCE of the last Enter (the figures
      from the button to the first prompt, between the prompts and from the
      last Enter on are printed);
-  3. F6 and a few arrows: the cursor cell after each move;
+  3. F6 and a few arrows: the cursor cell's letter and state after each
+     move, the whole row, letter by letter, where the row changed;
   4. Space on a filler cell: its new state, once;
   5. the keypad: keypad 2 and keypad Enter are Orca's (its desktop
      layout's review and where-am-I), with Num Lock off and on alike;
   6. the other words found by ear alone (see Solver in orca_player.py): a
-     letter key, Enter for the next letters, a direction's key where one
-     goes on with the word, the arrows and Space along a direction that
+     word's first two letters typed as one, whose answer (the directions
+     that go on with the second letter, told before Orca reads the cell)
+     says where the word runs, the arrows and Space along a direction that
      spells it, until Orca tells it found; then the win box, closed by its
      button's action, and the game ends by itself.  The solver's keys and
      seconds are printed, per word and in all, as figures, not checks.
@@ -45,9 +47,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orca_player import (CELL, LINE, NEXT_LETTERS, TIMEOUT, Orca, Player, Solver, check, children,  # noqa: E402
-                         failures, find, focus_window, game_app, key_closing_box, keys, log, no_key_repeat, read_grid,
-                         safe_name, type_text, win_box_ok)
+from orca_player import (CELL_LINE, LINE, NEXT_LETTERS, PAIR, STATE, TIMEOUT, Orca, Player, Solver,  # noqa: E402
+                         check, children, failures, find, focus_window, game_app, key_closing_box, keys, log,
+                         no_key_repeat, read_grid, safe_name, type_text, win_box_ok)
 
 # From the last prompt's Enter to Orca's next speech: about 0.4 s on a quiet
 # machine, up to 4.6 s seen under the sanitizers with other builds running;
@@ -151,13 +153,24 @@ def play(orca, game_pid, report):
     player = Player(orca, board)
     since = orca.mark()
     keys("F6")
-    orca.said(since, f"{grid[(1, 1)]}, Spalte 1, Zeile 1")
+    orca.wait_for("the first cell's state", lambda line: STATE.match(line.strip()), since)
     orca.quiet()
-    # Left and Right name the new cell alone; Up and Down read its row
-    # (Orca's choice for tables, which its own settings change): Orca 43
-    # the cell, the rest of the row and the cell's state, Orca 48 the cell
-    # and its state first, then the rest of the row.  Row 1 and column 1
-    # never hold a word, so each of these cells is unmarked.
+    # A cell's name is its letter.  Left and Right name the new cell alone;
+    # F6, Up and Down read its row, each cell its own line (Orca's choice for
+    # tables, which its own settings change): Orca 43 then the cell's state,
+    # Orca 48 the cursor's cell and its state first, then the rest of the
+    # row.  Row 1 and column 1 never hold a word, so each of these cells is
+    # unmarked, and the cursor is in column 1 for each row read.
+    def row(r):
+        return [f"{grid[(c, r)]}." for c in range(1, 15)]
+
+    def state_read(heard):
+        return heard[-1] == "nicht markiert." if orca.version < (44,) else heard[1:2] == ["nicht markiert."]
+
+    if not report:
+        heard = [text.strip() for _, text in orca.lines[since:]]
+        letters = [text for text in heard if CELL_LINE.match(text)]
+        check(letters == row(1) and state_read(heard), f"F6 reads row 1 and the state: {heard}")
     for target, alone in (((2, 1), True), ((1, 1), True), ((1, 2), False)):
         since = orca.mark()
         player.go_to(target)
@@ -167,15 +180,17 @@ def play(orca, game_pid, report):
                       timeout=TIMEOUT if orca.version < (44,) else 3, required=False)
         orca.quiet()
         if not report:
-            heard = [text for _, text in orca.lines[since:]]
-            name = f"{grid[target]}, Spalte {target[0]}, Zeile {target[1]}."
+            heard = [text.strip() for _, text in orca.lines[since:]]
             if alone:
                 # Orca 48 leaves out a description the cell it leaves has
                 # too, for as long as it keeps what it generated (2 s).
+                name = f"{grid[target]}."
                 check(heard[:2] == [name, "nicht markiert."] or orca.version >= (44,) and heard == [name],
-                      f"after the move Orca names {name!r}: {heard}")
+                      f"after the move Orca names {grid[target]!r}: {heard}")
             else:
-                check(heard[:1] == [name] and "nicht markiert." in heard, f"after the move Orca reads {name!r}: {heard}")
+                letters = [text for text in heard if CELL_LINE.match(text)]
+                check(letters == row(target[1]) and state_read(heard),
+                      f"after the move Orca reads row {target[1]}: {heard}")
 
     # 4. Space on a filler: column 1 never holds a word.
     for state in ("ausgewählt", "nicht ausgewählt"):
@@ -214,13 +229,14 @@ def play(orca, game_pid, report):
         if report:
             continue
         # The game's answers: one direction's letters, the next letters, or
-        # another cell's name after a move.
-        from_game = [text for text in heard if LINE.match(text.strip(" .")) or NEXT_LETTERS.search(text)
-                     or CELL.match(text) and not text.startswith(f"{grid[(1, 2)]}, Spalte 1, Zeile 2")]
+        # a move down, which reads row 3 (Orca's where-am-I names the
+        # cursor's cell and its place, "Spalte 1 von 14 Zeile 2 von 14").
+        from_game = [text for text in heard if LINE.match(text.strip(" .")) or NEXT_LETTERS.search(text)]
+        if [text for text in heard if CELL_LINE.match(text)] == row(3):
+            from_game.append("row 3")
         if numlock and through and key == "KP_2":
             answered = [text for text in heard if LINE.match(text.strip(" ."))]
-            check(answered
-                  and not any("Benachrichtigung" in text for text in heard),
+            check(answered and not any("Benachrichtigung" in text for text in heard),
                   f"with Num Lock on, Orca {orca.version_text} lets {key} through, and the game's answer is "
                   f"heard alone: {heard}")
         else:
@@ -258,29 +274,30 @@ def solve(orca, app, report):
     solver.finish()
     log(f"solver: {len(WORDS) - 1} words in {len(solver.pressed)} keys and {time.monotonic() - started:.1f} s")
     if not report:
-        # A jump's next letters come before Orca's reading of the cell it
-        # landed on (the cell, or its whole row).  The solver presses on as
-        # soon as it has heard what it needs, so the last key's reading
-        # may still come after this key's echo: only this cell counts.
-        # Orca 43 speaks the next letters, sent before the cursor's focus,
-        # first.  Orca 48 takes up a focus before anything else it has
-        # queued, and so reads the cell first; the next letters then cut
-        # that reading off, and must be the last it says for the key.
+        # A pair's answer comes right after the second letter's echo, before
+        # Orca reads the cell it landed on (the cell, or its whole row):
+        # between the echo and the answer Orca reads no cell.  The first
+        # letter's own jump and its cell come before the second letter.
+        # Orca 48 takes up a focus before anything else it has queued, and
+        # so reads the cell first; the answer then cuts that reading off,
+        # and must be the last it says for the key.
         before = orca.version < (44,)
         checked, late = 0, []
         for key in solver.pressed:
-            told = [i for i, text in enumerate(key.heard) if NEXT_LETTERS.search(text)]
-            if key.kind != "jump" or not told:
+            heard = [text.strip() for text in key.heard]
+            told = [i for i, text in enumerate(heard) if PAIR.match(text.strip(" ."))]
+            if key.kind != "pair" or not told:
                 continue
-            place = NEXT_LETTERS.search(key.heard[told[0]]).group(4, 5)
-            name = re.compile(rf"^\S, Spalte {place[0]}, Zeile {place[1]}\.$")
-            cell = [i for i, text in enumerate(key.heard) if name.match(text.strip())]
-            if cell:
-                checked += 1
-                if told[0] > cell[0] if before else told[0] != len(key.heard) - 1:
-                    late.append(key.heard)
+            second = key.name.split("+")[1]
+            echo = [i for i, text in enumerate(heard[:told[0]]) if text.lower() == second]
+            if not echo:
+                continue
+            checked += 1
+            if before and any(CELL_LINE.match(text) or STATE.match(text) for text in heard[echo[-1] + 1:told[0]]) \
+                    or not before and told[-1] != len(heard) - 1:
+                late.append(heard)
         order = "came before Orca read the cell" if before else "cut off Orca's reading of the cell"
-        check(checked > 0 and not late, f"after each of {checked} jumps the next letters {order}"
+        check(checked > 0 and not late, f"after each of {checked} pairs the directions {order}"
                                         f"{': not in ' + str(late[0]) if late else ''}")
     if orca.said(since, "Gratuliere, du hast es geschafft !!!") is not None:
         # Closing the box ends the game, which the caller waits for.  By the

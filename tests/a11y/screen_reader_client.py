@@ -90,9 +90,22 @@ def safe(call, default=None):
         return default
 
 
+def described(obj):
+    """An object's name, and for a cell of the board its place in the table,
+    as a screen reader's table commands tell it: "Q, Spalte 3, Zeile 2".  A
+    cell's own name is its letter."""
+    name = obj.name
+    if role_name(obj) == "table cell":
+        table = obj.parent.queryTable()
+        index = obj.getIndexInParent()
+        name += f", Spalte {table.getColumnAtIndex(index) + 1}, Zeile {table.getRowAtIndex(index) + 1}"
+    return name
+
+
 class Event:
     """An event as heard, with what a screen reader would read out at once
-    (the source's name and role), fetched while the source still exists."""
+    (the source's name, with a cell's place, and role), fetched while the
+    source still exists."""
 
     def __init__(self, raw, index):
         self.index = index
@@ -100,7 +113,7 @@ class Event:
         self.detail1 = raw.detail1
         self.detail2 = raw.detail2
         self.source = raw.source
-        self.name = safe(lambda: raw.source.name, "?")
+        self.name = safe(lambda: described(raw.source), "?")
         self.role = safe(lambda: role_name(raw.source), "?")
         self.data = safe(lambda: raw.any_data)
 
@@ -324,7 +337,7 @@ class Game:
         def puzzle_shown():
             if safe(lambda: self.board.childCount) != SIZE * SIZE:
                 return False
-            last = safe(lambda: self.board.getChildAtIndex(SIZE * SIZE - 1).name, "")
+            last = safe(lambda: described(self.board.getChildAtIndex(SIZE * SIZE - 1)), "")
             match = CELL_NAME.match(last)
             return match is not None and match.group(1) != "leer"
 
@@ -348,10 +361,12 @@ class Game:
         self.letters.clear()
         self.checked.clear()
         for cell in children(self.board):
-            name = cell.name
+            if len(cell.name) != 1:
+                raise CheckFailed(f"the cell name {cell.name!r} is not its letter alone")
+            name = described(cell)
             match = CELL_NAME.match(name)
             if match is None:
-                raise CheckFailed(f"the cell name {name!r} does not read '<letter>, Spalte <n>, Zeile <n>'")
+                raise CheckFailed(f"the cell {name!r} has no place '<letter>, Spalte <n>, Zeile <n>' in the table")
             letter, column, row = match.group(1), int(match.group(2)), int(match.group(3))
             if not (len(letter) == 1 and "A" <= letter <= "Z"):
                 raise CheckFailed(f"the cell {name!r} shows no letter A..Z")
@@ -359,8 +374,8 @@ class Game:
             self.checked[(column, row)] = has_state(cell, pyatspi.STATE_CHECKED)
         check(len(self.letters) == SIZE * SIZE, f"the board names all {SIZE * SIZE} cells")
         corner = table.getAccessibleAt(0, 0)
-        check(CELL_NAME.match(corner.name) and corner.name.endswith(", Spalte 1, Zeile 1"),
-              f"the table's cell at row 0, column 0 is {corner.name!r}")
+        check(CELL_NAME.match(described(corner)) and described(corner).endswith(", Spalte 1, Zeile 1"),
+              f"the table's cell at row 0, column 0 is {described(corner)!r}")
         check(role_name(corner) == "table cell", "a cell has the role table cell")
         states = sorted(str(s.value_nick) for s in corner.getState().getStates())
         log(f"states of {corner.name!r}: {states}")
@@ -549,7 +564,7 @@ def play(listener, pid):
     game.find_window()
     for name in ("Wörter verstecken", "Aufgeben", "Hilfe"):
         game.button(name)
-    start_cell = safe(lambda: game.board.getChildAtIndex(0).name, "")
+    start_cell = safe(lambda: described(game.board.getChildAtIndex(0)), "")
     check(start_cell == "leer, Spalte 1, Zeile 1", f"before a puzzle the first cell reads {start_cell!r}")
 
     log("== entering the words and hiding them")

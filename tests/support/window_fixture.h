@@ -55,6 +55,33 @@ protected:
         }
     }
 
+    // The window system's clock for the keys pressed by pressKey(): the
+    // board takes two letters typed within the desktop's type-ahead
+    // interval as one search, so a test says how long after the last key
+    // each one comes.  QTest stamps every key with 0.
+    quint64 keyClock = 0;
+
+    // Presses and releases a key on the widget with the focus, `after`
+    // milliseconds after the last key (a second by default, a player
+    // pressing keys one by one).
+    void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint64 after = 1000)
+    {
+        keyClock += after;
+        QWidget* target = form->focusWidget() ? form->focusWidget() : form.get();
+        if (key < Qt::Key_A || key > Qt::Key_Z) {
+            QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+            return;
+        }
+        const QChar letter(key - Qt::Key_A + ((modifiers & Qt::ShiftModifier) ? 'A' : 'a'));
+        const QString text = (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ? QString()
+                                                                                                       : QString(letter);
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers, text);
+            event.setTimestamp(keyClock);
+            QApplication::sendEvent(target, &event);
+        }
+    }
+
     void setWords(std::initializer_list<QString> words)
     {
         int i = 1;

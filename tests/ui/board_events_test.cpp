@@ -18,6 +18,7 @@ struct Heard {
     QAccessible::Event type;
     QObject* object;       // the widget, for events about a widget
     QString name;          // the accessible name of what the event is about
+    QString place;         // a table cell's column and row, ", Spalte 3, Zeile 5"
     QAccessible::Role role{};
     bool focused = false;  // its state when the event was sent
     bool checked = false;
@@ -38,12 +39,14 @@ constexpr QAccessible::Event kNews = QAccessible::ObjectShow;
 void hear(QAccessibleEvent* event)
 {
     if (!g_heard) return;
-    Heard h{event->type(), event->object(), {}};
+    Heard h{event->type(), event->object(), {}, {}};
     if (QAccessibleInterface* iface = event->accessibleInterface()) {
         h.name = iface->text(QAccessible::Name);
         h.role = iface->role();
         h.focused = iface->state().focused;
         h.checked = iface->state().checked;
+        if (QAccessibleTableCellInterface* cell = iface->tableCellInterface())
+            h.place = QStringLiteral(", Spalte %1, Zeile %2").arg(cell->columnIndex() + 1).arg(cell->rowIndex() + 1);
     }
     if (event->type() == QAccessible::StateChanged)
         h.checkedChanged = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked;
@@ -52,6 +55,17 @@ void hear(QAccessibleEvent* event)
     g_heard->push_back(h);
 }
 
+// A cell as a screen reader takes it: its name, the letter, and its place
+// in the table.
+std::string described(QAccessibleInterface* cell)
+{
+    QString text = cell->text(QAccessible::Name);
+    if (QAccessibleTableCellInterface* place = cell->tableCellInterface())
+        text += QStringLiteral(", Spalte %1, Zeile %2").arg(place->columnIndex() + 1).arg(place->rowIndex() + 1);
+    return text.toStdString();
+}
+
+// What described() gives for the cell at column, row of the puzzle.
 std::string cellName(const GameState& s, int column, int row)
 {
     return QStringLiteral("%1, Spalte %2, Zeile %3")
@@ -86,17 +100,18 @@ protected:
         WindowTest::TearDown();
     }
 
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint64 after = 1000)
     {
-        QTest::keyClick(form->focusWidget(), static_cast<Qt::Key>(key), modifiers);
+        pressKey(key, modifiers, after);
     }
 
-    // The names of the cells that were given the focus, in order.
+    // The cells that were given the focus, in order: each one's name (its
+    // letter) and its place in the table, "Q, Spalte 3, Zeile 2".
     std::vector<std::string> focusedCells() const
     {
         std::vector<std::string> names;
         for (const Heard& h : heard)
-            if (h.type == QAccessible::Focus && h.object == nullptr) names.push_back(h.name.toStdString());
+            if (h.type == QAccessible::Focus && h.object == nullptr) names.push_back((h.name + h.place).toStdString());
         return names;
     }
 
@@ -107,6 +122,23 @@ protected:
         for (const Heard& h : heard)
             if (h.type == kNews && h.role == QAccessible::Notification)
                 told.push_back(h.name.toStdString());
+        return told;
+    }
+
+    // A letter's jump gives its cell the focus only once a pair's second
+    // letter can no longer come: the desktop's type-ahead interval later.
+    static void waitOutPair() { QTest::qWait(QApplication::keyboardInputInterval() + 100); }
+
+    // The news and the focus, in the order a screen reader heard them.
+    std::vector<std::string> newsAndFocus() const
+    {
+        std::vector<std::string> told;
+        for (const Heard& h : heard) {
+            if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
+                told.push_back("news: " + h.name.toStdString());
+            if (h.type == QAccessible::Focus && h.object == nullptr)
+                told.push_back("focus: " + (h.name + h.place).toStdString());
+        }
         return told;
     }
 
@@ -129,7 +161,7 @@ TEST_F(BoardEventsTest, TheCursorCellIsTheFocusWhileTheBoardHasIt)
     // reader speaks the focus it heard last.
     const auto lastFocus = [&] {
         for (auto it = heard.rbegin(); it != heard.rend(); ++it)
-            if (it->type == QAccessible::Focus) return it->name.toStdString();
+            if (it->type == QAccessible::Focus) return (it->name + it->place).toStdString();
         return std::string("<none>");
     };
     EXPECT_EQ(lastFocus(), cellName(state, 1, 1));
@@ -150,7 +182,7 @@ TEST_F(BoardEventsTest, TheCursorCellIsTheFocusWhileTheBoardHasIt)
 
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->board());
     ASSERT_NE(board->focusChild(), nullptr);
-    EXPECT_EQ(board->focusChild()->text(QAccessible::Name).toStdString(), cellName(state, 14, 12));
+    EXPECT_EQ(described(board->focusChild()), cellName(state, 14, 12));
     EXPECT_TRUE(board->state().focusable);
 
     // Back out: the cell is no longer focused, and moves elsewhere say nothing.
@@ -212,7 +244,7 @@ TEST_F(BoardEventsTest, EveryMarkingSaysTheCellsCheckedStateChanged)
         QCoreApplication::processEvents();
         const auto changes = checkedChanges();
         ASSERT_EQ(changes.size(), 1u);
-        EXPECT_EQ(changes[0]->name.toStdString(), m.name);
+        EXPECT_EQ((changes[0]->name + changes[0]->place).toStdString(), m.name);
         EXPECT_EQ(changes[0]->checked, m.checked);
     }
 }
@@ -361,11 +393,10 @@ TEST_F(BoardEventsTest, ANewPuzzleReachesAScreenReaderInAFewEvents)
             for (int row = 1; row <= rows; ++row) {
                 QAccessibleInterface* cell = table->cellAt(row - 1, column - 1);
                 ASSERT_NE(cell, nullptr);
-                ASSERT_EQ(cell->text(QAccessible::Name).toStdString(), cellName(state, column, row));
+                ASSERT_EQ(described(cell), cellName(state, column, row));
                 ASSERT_EQ(cell->state().checked, state.Marked[column][row] != 0);
             }
-        EXPECT_EQ(board->child(columns * rows - 1)->text(QAccessible::Name).toStdString(),
-                  cellName(state, columns, rows));
+        EXPECT_EQ(described(board->child(columns * rows - 1)), cellName(state, columns, rows));
     }
 }
 
@@ -515,7 +546,7 @@ TEST_F(BoardEventsTest, EnterTellsTheNextLettersAndTheNumberKeysOneDirection)
         form->focusWord(1);
         press(Qt::Key_F6);
         for (int move : c.moves) press(move);
-        QCoreApplication::processEvents();
+        waitOutPair();
         heard.clear();
         press(c.key, c.modifiers);
         EXPECT_EQ(notices(), std::vector<std::string>{c.told});
@@ -550,8 +581,8 @@ TEST_F(BoardEventsTest, EnterTellsTheNextLettersAndTheNumberKeysOneDirection)
     press(Qt::Key_Z);
     press(Qt::Key_Q);
     press(Qt::Key_Q, Qt::ShiftModifier);
-    EXPECT_EQ(notices(), (std::vector<std::string>{"Kein Z auf dem Feld",
-                                                   "rechts B, unten D, schräg H, Spalte 3, Zeile 2",
+    waitOutPair();
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Kein Z auf dem Feld", "rechts B, unten D, schräg H",
                                                    "Kein weiteres Q auf dem Feld"}));
     EXPECT_EQ(focusedCells(), std::vector<std::string>{"Q, Spalte 3, Zeile 2"});
 
@@ -644,7 +675,7 @@ TEST_F(BoardEventsTest, AFoundWordTellsHowManyAreLeft)
 }
 
 // A letter key lands on a candidate for a word's first letter and tells at
-// once what Enter tells there: the next letter each way, then the place.
+// once the next letter each way; Enter tells the same and the place.
 // The news comes before the cell's focus, so that a screen reader, which
 // speaks in the order it hears and reads a new row whole, says it first.
 // The small board comes after a bigger one, whose letters stay in the cells
@@ -664,19 +695,19 @@ TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
         std::vector<std::string> told;  // news and focus, in order
     } cases[] = {
         {"within the row", {}, Qt::Key_S, {},
-         {"news: rechts X, unten B, schräg R, Spalte 4, Zeile 1", "focus: S, Spalte 4, Zeile 1"}},
+         {"news: rechts X, unten B, schräg R", "focus: S, Spalte 4, Zeile 1"}},
         {"to another row, with Shift", {}, Qt::Key_Q, Qt::ShiftModifier,
-         {"news: rechts B, unten D, schräg H, Spalte 3, Zeile 2", "focus: Q, Spalte 3, Zeile 2"}},
+         {"news: rechts B, unten D, schräg H", "focus: Q, Spalte 3, Zeile 2"}},
         {"past the hidden M at the end of row 1", {Qt::Key_Right}, Qt::Key_M, {},
-         {"news: rechts H, unten O, schräg N, Spalte 1, Zeile 2", "focus: M, Spalte 1, Zeile 2"}},
+         {"news: rechts H, unten O, schräg N", "focus: M, Spalte 1, Zeile 2"}},
         {"round from the last H to the first", {Qt::Key_End, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, Qt::Key_H,
-         {}, {"news: rechts A, unten M, schräg H, Spalte 1, Zeile 1", "focus: H, Spalte 1, Zeile 1"}},
+         {}, {"news: rechts A, unten M, schräg H", "focus: H, Spalte 1, Zeile 1"}},
         {"to the right edge, beside hidden cells", {}, Qt::Key_Y, {},
-         {"news: rechts Rand, unten K, schräg Rand, Spalte 6, Zeile 1", "focus: Y, Spalte 6, Zeile 1"}},
+         {"news: rechts Rand, unten K, schräg Rand", "focus: Y, Spalte 6, Zeile 1"}},
         {"to the bottom edge, above hidden cells", {}, Qt::Key_T, {},
-         {"news: rechts I, unten Rand, schräg Rand, Spalte 1, Zeile 4", "focus: T, Spalte 1, Zeile 4"}},
+         {"news: rechts I, unten Rand, schräg Rand", "focus: T, Spalte 1, Zeile 4"}},
         {"to the corner", {}, Qt::Key_P, {},
-         {"news: rechts Rand, unten Rand, schräg Rand, Spalte 6, Zeile 4", "focus: P, Spalte 6, Zeile 4"}},
+         {"news: rechts Rand, unten Rand, schräg Rand", "focus: P, Spalte 6, Zeile 4"}},
         {"from the only Q", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}, Qt::Key_Q, {},
          {"news: Kein weiteres Q auf dem Feld"}},
         {"a letter only the hidden cells have", {}, Qt::Key_Z, {}, {"news: Kein Z auf dem Feld"}},
@@ -691,23 +722,25 @@ TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
         QCoreApplication::processEvents();
         heard.clear();
         press(c.key, c.modifiers);
-        QCoreApplication::processEvents();
+        waitOutPair();
         std::vector<std::string> told;
         for (const Heard& h : heard) {
             if (h.type == kNews && h.role == QAccessible::Notification)
                 told.push_back("news: " + h.name.toStdString());
-            if (h.type == QAccessible::Focus && h.object == nullptr) told.push_back("focus: " + h.name.toStdString());
+            if (h.type == QAccessible::Focus && h.object == nullptr)
+                told.push_back("focus: " + (h.name + h.place).toStdString());
         }
         EXPECT_EQ(told, c.told);
-        // Enter on the same cell says the same again; a held letter goes
-        // no further.
+        // Enter on the same cell says the same again, and the place; a held
+        // letter goes no further.
         heard.clear();
         QKeyEvent held(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
         QApplication::sendEvent(form->board(), &held);
         press(Qt::Key_Return);
-        const std::string news = c.told.front().substr(std::strlen("news: "));
         if (c.told.size() == 2) {
-            EXPECT_EQ(notices(), std::vector<std::string>{news});
+            const std::string news = c.told.front().substr(std::strlen("news: "));
+            const std::string focus = c.told.back().substr(std::strlen("focus: "));
+            EXPECT_EQ(notices(), std::vector<std::string>{news + focus.substr(1)});
         }
         EXPECT_EQ(focusedCells(), std::vector<std::string>{});
         press(Qt::Key_F6);
@@ -725,6 +758,104 @@ TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
     }
     EXPECT_EQ(notices(), std::vector<std::string>{});
     EXPECT_EQ(focusedCells(), std::vector<std::string>{});
+}
+
+// Two letters typed as one, within the desktop's type-ahead interval, go
+// to the next cell with the first letter that goes on with the second, and
+// tell each direction that does as 1, 2 or 3 would: the word's first two
+// letters leave a player only the cells that could start it to hear.  The
+// search starts after where the cursor stood before the first letter, and
+// comes round to that cell last; the first letter's own jump comes first,
+// as it does alone; the cell a letter's jump lands on is given the focus
+// only once no second letter came, so that a screen reader does not read it
+// between the second letter and the pair's answer.  The bigger puzzle
+// before leaves X in the hidden cells.
+TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
+{
+    const std::vector<std::string> bigger = {"ZZZZXX", "ZZZZXX", "ZZZZXX", "XXXXXX"};
+    const std::vector<std::string> grid = {"MAUS",
+                                           "AAQM",
+                                           "UBMA"};
+    struct Key {
+        int key;
+        quint64 after = 100;  // milliseconds after the key before
+        Qt::KeyboardModifiers modifiers = {};
+        bool held = false;
+    };
+    const Key m{Qt::Key_M, 1000};
+    const struct {
+        const char* what;
+        std::vector<int> moves;  // from column 1, row 1
+        std::vector<Key> keys;
+        std::vector<std::string> told;  // news and focus, in order
+        std::string cursor;
+    } cases[] = {
+        {"M, A: where M's own jump landed, an A below", {}, {m, {Qt::Key_A}},
+         {"news: rechts Rand, unten A, schräg Rand", "news: unten: A", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
+        {"M, A again: the next such M", {Qt::Key_Down, Qt::Key_End}, {m, {Qt::Key_A}},
+         {"news: rechts A, unten Rand, schräg Rand", "news: rechts: A", "focus: M, Spalte 3, Zeile 3"}, "3,3"},
+        {"round to the first M, which goes on with A three ways",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}, {m, {Qt::Key_A}},
+         {"news: rechts A, unten A, schräg A", "news: rechts: A, U, S; unten: A, U; schräg: A, M",
+          "focus: M, Spalte 1, Zeile 1"}, "1,1"},
+        {"U, B: on past the U the first jump found, whose cell is never read", {}, {{Qt::Key_U, 1000}, {Qt::Key_B}},
+         {"news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}, "1,3"},
+        {"with Shift", {}, {{Qt::Key_U, 1000, Qt::ShiftModifier}, {Qt::Key_B, 100, Qt::ShiftModifier}},
+         {"news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}, "1,3"},
+        {"S, X: only the hidden cells beside the S hold an X", {}, {{Qt::Key_S, 1000}, {Qt::Key_X}},
+         {"news: rechts Rand, unten M, schräg Rand", "news: Kein S, dem ein X folgt", "focus: S, Spalte 4, Zeile 1"},
+         "4,1"},
+        {"a letter the board lacks, then one it has", {}, {{Qt::Key_Z, 1000}, {Qt::Key_A}},
+         {"news: Kein Z auf dem Feld", "news: Kein Z, dem ein A folgt"}, "1,1"},
+        {"the second a second later: two jumps", {}, {m, {Qt::Key_A, 1000}},
+         {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2",
+          "news: rechts Rand, unten Rand, schräg Rand", "focus: A, Spalte 4, Zeile 3"}, "4,3"},
+        {"the same letter twice: the next one, as a list goes on", {}, {m, {Qt::Key_M}},
+         {"news: rechts Rand, unten A, schräg Rand", "news: rechts A, unten Rand, schräg Rand",
+          "focus: M, Spalte 3, Zeile 3"}, "3,3"},
+        {"a third letter starts anew", {}, {m, {Qt::Key_A}, {Qt::Key_U}},
+         {"news: rechts Rand, unten A, schräg Rand", "news: unten: A", "focus: M, Spalte 4, Zeile 2",
+          "news: rechts B, unten Rand, schräg Rand", "focus: U, Spalte 1, Zeile 3"}, "1,3"},
+        {"an arrow between: no pair", {}, {m, {Qt::Key_Left}, {Qt::Key_A}},
+         {"news: rechts Rand, unten A, schräg Rand", "focus: Q, Spalte 3, Zeile 2",
+          "news: rechts Rand, unten Rand, schräg Rand", "focus: A, Spalte 4, Zeile 3"}, "4,3"},
+        {"Ctrl+A between: no pair", {}, {m, {Qt::Key_A, 100, Qt::ControlModifier}, {Qt::Key_A}},
+         {"news: rechts Rand, unten A, schräg Rand", "news: rechts Rand, unten Rand, schräg Rand",
+          "focus: A, Spalte 4, Zeile 3"}, "4,3"},
+        {"a held second letter asks nothing", {}, {m, {Qt::Key_A, 100, {}, true}},
+         {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
+        {"Space right after a jump: the cell's focus first, then its mark", {}, {m, {Qt::Key_Space}},
+         {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showFixedGrid(bigger, 4);
+        showFixedGrid(grid, 4);
+        form->focusWord(1);
+        press(Qt::Key_F6);
+        for (int move : c.moves) press(move);
+        QCoreApplication::processEvents();
+        heard.clear();
+        for (size_t k = 0; k < c.keys.size(); ++k) {
+            const Key& key = c.keys[k];
+            // A key a second after the last comes after the wait, as it
+            // would from a player.
+            if (k > 0 && key.after >= 1000) waitOutPair();
+            if (key.held) {
+                keyClock += key.after;
+                QKeyEvent held(QEvent::KeyPress, key.key, key.modifiers, QStringLiteral("a"), true);
+                held.setTimestamp(keyClock);
+                QApplication::sendEvent(form->board(), &held);
+            } else {
+                press(key.key, key.modifiers, key.after);
+            }
+        }
+        waitOutPair();
+        EXPECT_EQ(newsAndFocus(), c.told);
+        const int cursor = form->board()->cursor();
+        EXPECT_EQ(std::to_string(CellColumn(cursor)) + "," + std::to_string(CellRow(cursor)), c.cursor);
+        press(Qt::Key_F6);
+    }
 }
 
 // F5 tells the words still to find in the list's order, as a sighted player

@@ -84,21 +84,22 @@ TEST_F(DesktopTest, BoardShowsEachShownCellWithLetterPlaceAndMark)
     EXPECT_EQ(table->columnCount(), 4);
     EXPECT_EQ(table->rowCount(), 3);
 
-    // Children come in reading order: row by row, left to right.
+    // Children come in reading order: row by row, left to right.  A cell is
+    // named by its letter alone; its place is the table's.
     const struct {
         int index, column, row;
         const char* name;
         bool marked;
     } cells[] = {
-        {0, 1, 1, "H, Spalte 1, Zeile 1", false},
-        {1, 2, 1, "A, Spalte 2, Zeile 1", true},
-        {3, 4, 1, "S, Spalte 4, Zeile 1", false},
-        {4, 1, 2, "M, Spalte 1, Zeile 2", false},
-        {10, 3, 3, "Z, Spalte 3, Zeile 3", true},
-        {11, 4, 3, "Q, Spalte 4, Zeile 3", false},
+        {0, 1, 1, "H", false},
+        {1, 2, 1, "A", true},
+        {3, 4, 1, "S", false},
+        {4, 1, 2, "M", false},
+        {10, 3, 3, "Z", true},
+        {11, 4, 3, "Q", false},
     };
     for (const auto& c : cells) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
         QAccessibleInterface* cell = board->child(c.index);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->text(QAccessible::Name), QString::fromUtf8(c.name));
@@ -137,9 +138,9 @@ TEST_F(DesktopTest, BoardBeforeAnyPuzzleIsThirtyTwoSquareAndEmpty)
     EXPECT_EQ(board->childCount(), 32 * 32);
     EXPECT_EQ(board->tableInterface()->columnCount(), 32);
     EXPECT_EQ(board->tableInterface()->rowCount(), 32);
-    EXPECT_EQ(nameOf(board->child(0)), QStringLiteral("leer, Spalte 1, Zeile 1"));
-    EXPECT_EQ(nameOf(board->child(32)), QStringLiteral("leer, Spalte 1, Zeile 2"));
-    EXPECT_EQ(nameOf(board->child(32 * 32 - 1)), QStringLiteral("leer, Spalte 32, Zeile 32"));
+    for (int index : {0, 32, 32 * 32 - 1}) EXPECT_EQ(nameOf(board->child(index)), QStringLiteral("leer")) << index;
+    EXPECT_EQ(board->child(32)->tableCellInterface()->rowIndex(), 1);
+    EXPECT_EQ(board->child(32 * 32 - 1)->tableCellInterface()->columnIndex(), 31);
     EXPECT_EQ(board->tableInterface()->cellAt(32, 0), nullptr) << "rows 33 to 40 are never shown";
 }
 

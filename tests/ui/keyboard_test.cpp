@@ -24,10 +24,9 @@ std::string where(const Place& p)
 class KeyboardTest : public WindowTest {
 protected:
     // A key pressed where the focus is, as the keyboard delivers it.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint64 after = 1000)
     {
-        QWidget* target = form->focusWidget() ? form->focusWidget() : form.get();
-        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        pressKey(key, modifiers, after);
     }
 
     Place cursor() const { return {CellColumn(form->board()->cursor()), CellRow(form->board()->cursor())}; }
@@ -346,6 +345,37 @@ TEST_F(KeyboardTest, ALetterKeyJumpsToTheNextCellWithThatLetter)
     press(Qt::Key_R);
     EXPECT_EQ(where(cursor()), "2,2");
     EXPECT_EQ(notFound, (std::vector<std::pair<char16_t, bool>>{{u'R', false}}));
+}
+
+// Two different letters typed within the desktop's type-ahead interval move
+// the frame, for everyone, to the next cell with the first letter that the
+// second follows to the right, down or diagonally; a second apart they are
+// two jumps, as before.
+TEST_F(KeyboardTest, TwoLettersTypedAsOneMoveTheFrameToACellThatGoesOnWithTheSecond)
+{
+    showFixedGrid({"MAUS",
+                   "AAQM",
+                   "UBMA"},
+                  4);
+    form->focusWord(1);
+    press(Qt::Key_F6);
+    const struct {
+        const char* what;
+        int first, second;
+        quint64 apart;  // milliseconds from the first letter to the second
+        Place cursor;
+    } steps[] = {
+        {"M, A: the M with an A below", Qt::Key_M, Qt::Key_A, 100, {4, 2}},
+        {"M, A again: the next such M, an A to its right", Qt::Key_M, Qt::Key_A, 100, {3, 3}},
+        {"U, B: past the U above, to the U before a B", Qt::Key_U, Qt::Key_B, 100, {1, 3}},
+        {"M, A a second apart: the next M, then the next A", Qt::Key_M, Qt::Key_A, 1000, {4, 3}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        press(step.first);
+        press(step.second, Qt::NoModifier, step.apart);
+        EXPECT_EQ(where(cursor()), where(step.cursor));
+    }
 }
 
 // A key that means something in a word box still does only that there.

@@ -65,9 +65,13 @@ public:
         if (!m_board) return {};
         switch (t) {
         case QAccessible::Name: {
+            // The letter alone: it is what a player walking along a word
+            // listens for at every step, and a screen reader speaks the
+            // name of every cell it passes.  The place is told where it is
+            // asked for: Enter's answer, the screen reader's own table
+            // commands and where-am-I, which take it from the table.
             const char16_t caption = m_board->caption(m_cell);
-            const QString letter = hasLetter(caption) ? QString(QChar(caption)) : QStringLiteral("leer");
-            return QStringLiteral("%1, Spalte %2, Zeile %3").arg(letter).arg(CellColumn(m_cell)).arg(CellRow(m_cell));
+            return hasLetter(caption) ? QString(QChar(caption)) : QStringLiteral("leer");
         }
         case QAccessible::Description:
             return marked() ? QStringLiteral("markiert") : QStringLiteral("nicht markiert");

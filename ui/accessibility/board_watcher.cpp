@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -41,20 +42,27 @@ QString place(int cell)
     return QStringLiteral("Spalte %1, Zeile %2").arg(CellColumn(cell)).arg(CellRow(cell));
 }
 
-// "rechts A, unten Q, schräg X, Spalte 5, Zeile 3": the next letter in each
-// direction, which is all a player needs to know whether a word goes on
-// from here.  The place comes last, where the player may cut it off with
-// the next key; the player knows it from the move that came here.
+// "rechts A, unten Q, schräg X": the next letter in each direction, which
+// is all a player needs to know whether a word goes on from here, in the
+// same order every time, so that a player who knows it may stop listening
+// at the direction that decides.
 QString nextLetters(const LetterBoard& board, int cell)
 {
-    if (!hasLetter(board.caption(cell))) return QStringLiteral("leer, ") + place(cell);
     QStringList parts;
     for (const Way& way : kWays) {
         const char16_t next = letterOn(board, cell, way, 1);
         parts.append(wayName(way) + QLatin1Char(' ') + (next ? QString(QChar(next)) : QStringLiteral("Rand")));
     }
-    parts.append(place(cell));
     return parts.join(QStringLiteral(", "));
+}
+
+// Enter's answer: the next letters, then the place, which a jump leaves
+// out (the player asks for it here, and the cell's own name no longer
+// says it).
+QString nextLettersAndPlace(const LetterBoard& board, int cell)
+{
+    if (!hasLetter(board.caption(cell))) return QStringLiteral("leer, ") + place(cell);
+    return nextLetters(board, cell) + QStringLiteral(", ") + place(cell);
 }
 
 // "rechts: A, R, T, O": the letters after the cursor's in one direction, as
@@ -75,6 +83,19 @@ QString lineFrom(const LetterBoard& board, int cell, LetterBoard::Direction dire
         letters.append(QString(QChar(next)));
     }
     return name + (letters.isEmpty() ? QStringLiteral("Rand") : letters.join(QStringLiteral(", ")));
+}
+
+// What a pair of letters typed as one found: the letters in each direction
+// that goes on with the second, as 1, 2 or 3 read them ("rechts: A, R, T";
+// "unten: A, U; schräg: A, B" where two do).  That is what the player would
+// ask for next, so the pair answers it at once.
+QString pairLines(const LetterBoard& board, int cell, char16_t second)
+{
+    QStringList lines;
+    for (int d = 0; d < 3; ++d)
+        if (letterOn(board, cell, kWays[d], 1) == second)
+            lines.append(lineFrom(board, cell, static_cast<LetterBoard::Direction>(d)));
+    return lines.join(QStringLiteral("; "));
 }
 
 // "Noch 3 Wörter: MAUS, MOND, BROT": what a sighted player glances at in
@@ -105,16 +126,43 @@ class BoardWatcher : public QObject {
 public:
     explicit BoardWatcher(LetterBoard* board) : QObject(board), m_board(board)
     {
+        // A letter's jump may be the first half of a pair: the cell it
+        // landed on is given the focus only once the pair's second letter
+        // can no longer come.  A screen reader would otherwise read that
+        // cell, or its whole row, between the second letter and the pair's
+        // answer.  Its next letters are told at once, and take longer to
+        // say than the wait.
+        m_focusLater.setSingleShot(true);
+        connect(&m_focusLater, &QTimer::timeout, this, [this] { announceCursor(); });
         connect(board, &LetterBoard::cursorMoved, this, [this](int cell, LetterBoard::Move how) {
             report();
             if (BoardAccessible* table = listening()) table->setJustToggled(0);
+            m_focusLater.stop();
             // A jump lands on a candidate for a word's first letter, and
             // what decides it is the next letter each way: told before the
             // focus, because a screen reader speaks in the order it hears
             // and reads a new row whole, which would come first otherwise.
-            if (how == LetterBoard::Move::Jump) tell(nextLetters(*m_board, cell));
+            // A pair's answer was told as it was found (pairFound).
+            if (how == LetterBoard::Move::Jump) {
+                tell(nextLetters(*m_board, cell));
+                if (listening()) m_focusLater.start(std::max(QApplication::keyboardInputInterval(), 0));
+                return;
+            }
             announceCursor();
         });
+        connect(board, &LetterBoard::pairFound, this, [this](int cell, char16_t second) {
+            const bool pending = m_focusLater.isActive();
+            m_focusLater.stop();
+            tell(pairLines(*m_board, cell, second));
+            // Where the first letter's jump landed on the pair's cell, the
+            // cursor stays, and the focus it was waiting for comes now.
+            if (cell == m_board->cursor() && pending) announceCursor();
+        });
+        connect(board, &LetterBoard::pairNotFound, this, [this](char16_t first, char16_t second) {
+            tell(QStringLiteral("Kein %1, dem ein %2 folgt").arg(QChar(first), QChar(second)));
+            focusNow();
+        });
+        connect(board, &LetterBoard::cellClicked, this, [this] { focusNow(); });
         connect(board, &LetterBoard::markChanged, this, [this](int cell) {
             m_marked.append(cell);
             reportSoon();
@@ -123,12 +171,20 @@ public:
             const QChar c(letter);
             tell(atCursor ? QStringLiteral("Kein weiteres %1 auf dem Feld").arg(c)
                           : QStringLiteral("Kein %1 auf dem Feld").arg(c));
+            // Kept waiting: this letter may still begin a pair.
         });
-        connect(board, &LetterBoard::nextLettersAsked, this,
-                [this] { tell(nextLetters(*m_board, m_board->cursor())); });
-        connect(board, &LetterBoard::lineAsked, this,
-                [this](LetterBoard::Direction direction) { tell(lineFrom(*m_board, m_board->cursor(), direction)); });
-        connect(board, &LetterBoard::wordsLeftAsked, this, [this] { tell(wordsLeft(*m_board)); });
+        connect(board, &LetterBoard::nextLettersAsked, this, [this] {
+            focusNow();
+            tell(nextLettersAndPlace(*m_board, m_board->cursor()));
+        });
+        connect(board, &LetterBoard::lineAsked, this, [this](LetterBoard::Direction direction) {
+            focusNow();
+            tell(lineFrom(*m_board, m_board->cursor(), direction));
+        });
+        connect(board, &LetterBoard::wordsLeftAsked, this, [this] {
+            focusNow();
+            tell(wordsLeft(*m_board));
+        });
         connect(board, &LetterBoard::puzzleChanged, this, [this] { newPuzzle(); });
         board->installEventFilter(this);
     }
@@ -156,6 +212,15 @@ private:
     {
         if (!QAccessible::isActive()) return nullptr;
         return dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(m_board));
+    }
+
+    // Any other key of the board's: the focus a jump kept waiting comes
+    // first, so that a screen reader knows which cell the answer is about.
+    void focusNow()
+    {
+        if (!m_focusLater.isActive()) return;
+        m_focusLater.stop();
+        announceCursor();
     }
 
     void announceCursor()
@@ -227,6 +292,7 @@ private:
 
     void newPuzzle()
     {
+        m_focusLater.stop();
         m_marked.clear();
         m_found.clear();
         BoardAccessible* table = listening();
@@ -245,6 +311,7 @@ private:
     QList<int> m_marked;   // cells whose mark changed, not yet reported
     QStringList m_found;   // what the words found say, not yet told
     bool m_reportDue = false;
+    QTimer m_focusLater;  // a jump's focus, kept while a pair's second letter may come
 };
 
 BoardWatcher* watcherOf(LetterBoard* board)
