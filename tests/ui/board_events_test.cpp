@@ -134,7 +134,7 @@ protected:
     {
         std::vector<std::string> told;
         for (const Heard& h : heard) {
-            if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
+            if (h.type == kNews && h.role == QAccessible::Notification)
                 told.push_back("news: " + h.name.toStdString());
             if (h.type == QAccessible::Focus && h.object == nullptr)
                 told.push_back("focus: " + (h.name + h.place).toStdString());
@@ -783,6 +783,11 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
         bool held = false;
     };
     const Key m{Qt::Key_M, 1000};
+    // Where Qt carries announcements (6.8), Space tells the new state too.
+    std::vector<std::string> spaceAfterJump{"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    spaceAfterJump.push_back("news: ausgewählt");
+#endif
     const struct {
         const char* what;
         std::vector<int> moves;  // from column 1, row 1
@@ -825,7 +830,7 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
         {"a held second letter asks nothing", {}, {m, {Qt::Key_A, 100, {}, true}},
          {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
         {"Space right after a jump: the cell's focus first, then its mark", {}, {m, {Qt::Key_Space}},
-         {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
+         spaceAfterJump, "4,2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
