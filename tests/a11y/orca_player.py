@@ -286,8 +286,14 @@ class Player:
         self.cursor = target
         if expect:
             # The cell's name is its letter, and its state ends Orca's
-            # reading of it (or of its row).
-            self.orca.wait_for(f"the cell at {target}", lambda line: STATE.match(line.strip()), since)
+            # reading of it (or of its row).  Orca 48 leaves the state out
+            # where the cell it leaves has the same (see orca_test.py).
+            if self.orca.version < (44,):
+                self.orca.wait_for(f"the cell at {target}", lambda line: STATE.match(line.strip()), since)
+            else:
+                self.orca.wait_for(f"the cell at {target}", lambda line: CELL_LINE.match(line.strip()), since)
+                self.orca.wait_for("its state", lambda line: STATE.match(line.strip()), since, timeout=3,
+                                   required=False)
 
 
 # What the board tells: "rechts A, unten Q, schräg Rand" for a letter jump,
@@ -426,7 +432,14 @@ class Solver:
         # changes its reading instead of being heard as "ausgewählt".
         for name in names:
             since = self.press("arrow", name)
-            self.orca.wait_for(what, lambda line: STATE.match(line.strip()), since)
+            self.orca.wait_for(what, lambda line: STATE.match(line.strip()), since, required=False,
+                               timeout=TIMEOUT if self.orca.version < (44,) else 3)
+            if self.orca.version >= (44,):
+                # Orca 48 leaves a state out where the cell it left has
+                # the same (see orca_test.py): its letter is all there is.
+                self.orca.wait_for(what, lambda line: CELL_LINE.match(line.strip()), since)
+            elif not any(STATE.match(text.strip()) for _, text in self.orca.lines[since:]):
+                check(False, f"Orca said {what} within {TIMEOUT} s")
             lines = [text.strip() for _, text in self.orca.lines[since:]]
             self.need(self.pressed[-1], next((text for text in lines if CELL_LINE.match(text)), ""))
 

@@ -165,7 +165,10 @@ def play(orca, game_pid, report):
         return [f"{grid[(c, r)]}." for c in range(1, 15)]
 
     def state_read(heard):
-        return heard[-1] == "nicht markiert." if orca.version < (44,) else heard[1:2] == ["nicht markiert."]
+        if orca.version < (44,):
+            return heard[-1] == "nicht markiert."
+        first = next((i for i, text in enumerate(heard) if CELL_LINE.match(text)), len(heard))
+        return heard[first + 1:first + 2] == ["nicht markiert."]
 
     if not report:
         heard = [text.strip() for _, text in orca.lines[since:]]
