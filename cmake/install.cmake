@@ -182,6 +182,12 @@ if(BUILD_TESTING)
              COMMAND sh -c "rm -rf '${tree}' && '${CMAKE_COMMAND}' --install '${PROJECT_BINARY_DIR}' --prefix '${tree}' >/dev/null && '${validate_metainfo}' --tree '${tree}'")
   endif()
 
+  # The manual page as `man kelmarin` shows it: every key of the board, named
+  # by the key the game takes for it.
+  add_test(NAME manual_page_keys
+           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/scripts/manual_page_test.py ${manual_page})
+  set_tests_properties(manual_page_keys PROPERTIES TIMEOUT 60)
+
   # The package checks look at what this build folder packages; a build
   # with sanitizers links their runtimes and is no package to ship.
   option(KELMARIN_PACKAGE_CHECKS "Build and check the .deb as part of the tests" ON)

@@ -37,8 +37,10 @@ packages_for() {
     # one test starts the game as GNOME's Wayland session does and measures
     # where its boxes open.  GDK's introspection data (gir1.2-gtk-3.0), with
     # which a test reads the screen's pixels under the board's cursor.
+    # man (man-db), with which a test reads the manual page as a player
+    # sees it.
     test)
-      echo libgtest-dev libgmock-dev fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 \
+      echo man-db libgtest-dev libgmock-dev fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 \
         xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
         desktop-file-utils appstream locales dpkg-dev file lintian libbenchmark-dev \
         orca qt6-gtk-platformtheme mutter xwayland x11-utils gir1.2-gtk-3.0

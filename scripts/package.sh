@@ -120,19 +120,9 @@ if [ "$actual" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$actual") >&2 || true
   fail "the package holds other files than expected (< expected, > found)"
 fi
-# The menu entry starts the game by its full path.
-menu_exec="$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/applications/$app_id.desktop" | sed -n 's/^Exec=//p')"
-[ "$menu_exec" = /usr/games/kelmarin ] || fail "the menu entry starts '$menu_exec', not /usr/games/kelmarin"
-# The menu shows the icon the entry names, which the icon theme looks up by
-# that name in each of its sizes: the package must hold it in every one.
-menu_icon="$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/applications/$app_id.desktop" | sed -n 's/^Icon=//p')"
-menu_icon_sizes="$(dpkg-deb -c "$deb" | awk -v icon="$menu_icon" '$1 ~ /^-/ {
-    n = split($6, part, "/")
-    if (n == 8 && part[4] == "icons" && part[5] == "hicolor" && part[7] == "apps" &&
-        (part[8] == icon ".png" || part[8] == icon ".svg")) print part[6]
-  }' | sort | tr '\n' ' ')"
-[ "$menu_icon_sizes" = "128x128 32x32 48x48 64x64 scalable " ] ||
-  fail "the menu entry names the icon '$menu_icon', which the package holds in the sizes '$menu_icon_sizes', not in 128x128 32x32 48x48 64x64 scalable"
+# The menu entry as a desktop's menu reads it: the game's full path, an
+# icon the package holds, no terminal.
+menu_problems="$("$root/scripts/check-menu-entry.sh" "$deb")" || fail "$menu_problems"
 say "package files and dependencies are as expected"
 
 # Debian's policy checks, as for a package in Debian itself: lintian shows

@@ -169,6 +169,23 @@ def at_scale(game, scale):
         # The frame takes the cell's 17 pixels and one beyond on each side.
         check((width, height) == (19 * scale, 19 * scale), f"the extents are {19 * scale} pixels square")
 
+        # The board's own extents, in the same pixels: the cell's frame lies
+        # (COLUMN - 1) * 16 - 1 pixels right of the board's corner and
+        # (ROW - 1) * 16 - 1 below it, and the board is 31 * 16 + 17 = 513
+        # pixels square at scale 1.
+        board_extents = board.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        expected = (x - ((COLUMN - 1) * 16 - 1) * scale, y - ((ROW - 1) * 16 - 1) * scale, 513 * scale, 513 * scale)
+        got = (board_extents.x, board_extents.y, board_extents.width, board_extents.height)
+        check(got == expected, f"the board's extents are {expected[2]} x {expected[3]} at ({expected[0]}, {expected[1]}): "
+                               f"{got[2]} x {got[3]} at ({got[0]}, {got[1]})")
+        # What a magnifier or Orca's mouse review finds under a point of the
+        # screen: the cell whose frame is there, in the middle and near its
+        # corner.
+        for px, py in ((x + width // 2, y + height // 2), (x + 3 * scale, y + 3 * scale)):
+            found = board.queryComponent().getAccessibleAtPoint(px, py, pyatspi.DESKTOP_COORDS)
+            name = found.name if found is not None else None
+            check(name == cell.name, f"at ({px}, {py}) the board has the cell '{cell.name}': {name!r}")
+
         # Around the extents, as far again on every side.
         area = (x - width, y - height, 3 * width, 3 * height)
         framed = still(area)

@@ -6,8 +6,9 @@
 # It runs inside the private desktop that a11y_session.sh makes (an X
 # server, a session bus carrying the accessibility bus, Qt's accessibility
 # switched on) and starts there
-#   1. the game, as if a screen reader ran;
-#   2. the client, which plays the game over AT-SPI and checks what it hears.
+#   1. the client, which plays the game over AT-SPI and checks what it
+#      hears, and registers what it listens for first;
+#   2. the game, as if a screen reader ran, once the client listens.
 # The game must end by itself with status 0 once the client has won.
 # Whatever happens, both are ended on exit.
 set -uo pipefail
@@ -98,15 +99,24 @@ wait_until() {
   "$@"
 }
 
-# 1. The game.
+# 1. The client, which registers what it listens for and says so.  Qt's
+# bridge reads the registered listeners once as the game starts and hears
+# of later ones only after that: one registered in between would never be
+# sent anything, so the game starts only once the client listens.  Its own
+# time limit stays well below ctest's, so that a stuck run still ends here
+# and is reported with everything it heard.
+timeout -k 5 150 "$python" "$client" --pid-file "$work/game.pid" --ready-file "$work/listening" &
+client_pid=$!
+client_listens() { [ -e "$work/listening" ] || ! running "$client_pid"; }
+wait_until 60 client_listens
+[ -e "$work/listening" ] || fail "the client did not register its listeners (it ended, or took over 60 s)"
+
+# 2. The game, as if a screen reader ran; the client learns its process id.
 "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
 echo "game started (pid $game_pid) on $DISPLAY"
+echo "$game_pid" >"$work/game.pid.new" && mv "$work/game.pid.new" "$work/game.pid"
 
-# 2. The client.  Its own time limit stays well below ctest's, so that a
-# stuck run still ends here and is reported with everything it heard.
-timeout -k 5 150 "$python" "$client" --pid "$game_pid" &
-client_pid=$!
 wait "$client_pid"
 client_status=$?
 client_pid=""

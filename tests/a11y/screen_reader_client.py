@@ -3,7 +3,10 @@
 what a screen reader hears on the way.
 
 Run by run_bus_test.sh on a private X server, session bus and accessibility
-bus, with the game already started (its process id in --pid).  The client
+bus.  The client registers what it listens for before the game starts: it
+says so by creating the file --ready-file, and then reads the game's process
+id from --pid-file once the runner has started the game (or takes --pid for
+a game started already).  The client
   - types three short words into the word boxes and hides them in a 14 x 14
     board, answering both size dialogs;
   - reads the board's letters through the table;
@@ -144,8 +147,8 @@ class Listener:
         "window:destroy",
     ]
 
-    def __init__(self, pid):
-        self.pid = pid
+    def __init__(self):
+        self.pid = None  # the game's, once it runs: events from others are dropped
         self.events = []
         self.context = GLib.MainContext.default()
         # A timer that fires now and then, so that a blocking iteration always
@@ -642,16 +645,45 @@ def play(listener, pid):
     log("the game left the bus")
 
 
+def game_pid(args):
+    """The game's process id: --pid, or what the runner writes into
+    --pid-file once it has started the game."""
+    if args.pid is not None:
+        return args.pid
+    end = time.monotonic() + 60
+    while time.monotonic() < end:
+        try:
+            with open(args.pid_file) as text:
+                return int(text.read())
+        except (FileNotFoundError, ValueError):
+            time.sleep(0.05)
+    raise CheckFailed(f"the runner wrote no process id into {args.pid_file} within 60 s")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--pid", type=int, required=True, help="process id of the running game")
+    game = parser.add_mutually_exclusive_group(required=True)
+    game.add_argument("--pid", type=int, help="process id of a game that runs already")
+    game.add_argument("--pid-file", help="a file the runner writes the game's process id into once it started it")
+    parser.add_argument("--ready-file", help="a file created once every listener is registered")
     args = parser.parse_args()
     # libatspi gives up on a call after 0.8 s by default; a sanitizer build on
     # a busy machine can take longer to answer, which is no fault.
     Atspi.set_timeout(10000, 15000)
-    listener = Listener(args.pid)
+    # Qt's bridge reads the registered listeners once as it starts, and
+    # only then subscribes to the registry's news of further ones: a
+    # listener registered in between is never sent anything.  On a busy
+    # machine the game started beside the client reached that moment while
+    # the client was registering, and the focus came while no checked
+    # state ever did.  So every listener is registered before the game
+    # starts.
+    listener = Listener()
+    if args.ready_file:
+        open(args.ready_file, "w").close()
     try:
-        play(listener, args.pid)
+        pid = game_pid(args)
+        listener.pid = pid
+        play(listener, pid)
     except CheckFailed as failure:
         log(f"FAIL: {failure}")
         return 1

@@ -143,4 +143,37 @@ TEST(FakeRuntime, EndsASearchThatNeverEnds)
     EXPECT_EQ(FakeRuntime().doEventsLimit, 1'000'000);
 }
 
+// Each generation starts after its two size prompts, and a rejected size or
+// a retry brings the prompts again: the polls of one generation must never
+// count towards the next, whichever box came between them.
+TEST(FakeRuntime, CountsASearchsPollsFromTheLastBoxOfEitherKind)
+{
+    const struct {
+        const char* between;
+        void (*show)(FakeRuntime&);
+    } cases[] = {
+        {"the size prompts", [](FakeRuntime& rt) {
+             rt.InputBox(u"Bitte geben Sie die Spaltenanzahl ein!", u"Spaltenanzahl", u"14");
+             rt.InputBox(u"Bitte geben Sie die Zeilenanzahl ein!", u"Zeilenanzahl", u"14");
+         }},
+        {"one prompt", [](FakeRuntime& rt) { rt.InputBox(u"Bitte geben Sie die Zeilenanzahl ein!", u"Zeilenanzahl", u"14"); }},
+        {"a retry box", [](FakeRuntime& rt) { rt.MsgBox(u"Generieren nicht möglich", Box::RetryCancel, u"t"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        FakeRuntime rt;
+        rt.inputAnswers = {u"14", u"14", u"14", u"14", u"14", u"14"};
+        rt.msgAnswers = {Box::Retry, Box::Retry, Box::Retry};
+        rt.doEventsLimit = 5;
+        for (int generation = 1; generation <= 3; ++generation) {
+            c.show(rt);
+            for (int i = 0; i < 5; ++i)
+                ASSERT_NO_THROW(rt.DoEvents()) << "generation " << generation << ", poll " << i + 1;
+        }
+        EXPECT_FALSE(rt.searchRanAway) << "three generations of 5 polls each, with a limit of 5";
+        EXPECT_THROW(rt.DoEvents(), ProgramEnd) << "the sixth poll of one generation";
+        EXPECT_TRUE(rt.searchRanAway);
+    }
+}
+
 }  // namespace

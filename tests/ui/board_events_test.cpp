@@ -863,6 +863,76 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
     }
 }
 
+// The keys that walk the board say only where the cursor went: the next
+// letters each way are a letter jump's news, and told on every Home or End
+// they would keep a screen reader talking before each cell.
+TEST_F(BoardEventsTest, WalkingKeysTellOnlyTheCellTheyReach)
+{
+    const std::vector<std::string> grid = {"HAUSXY",
+                                           "MHQBRK",
+                                           "ONDHEL",
+                                           "TIERHP"};
+    const struct {
+        const char* what;
+        std::vector<int> moves;  // from column 1, row 1, before the key
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* focus;
+    } cases[] = {
+        {"End", {Qt::Key_Down}, Qt::Key_End, {}, "K, Spalte 6, Zeile 2"},
+        {"Home", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}, Qt::Key_Home, {}, "M, Spalte 1, Zeile 2"},
+        {"Ctrl+End", {}, Qt::Key_End, Qt::ControlModifier, "P, Spalte 6, Zeile 4"},
+        {"Ctrl+Home", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}, Qt::Key_Home, Qt::ControlModifier,
+         "H, Spalte 1, Zeile 1"},
+        {"Right", {}, Qt::Key_Right, {}, "A, Spalte 2, Zeile 1"},
+        {"Down", {}, Qt::Key_Down, {}, "M, Spalte 1, Zeile 2"},
+        {"Left", {Qt::Key_Right}, Qt::Key_Left, {}, "H, Spalte 1, Zeile 1"},
+        {"Up", {Qt::Key_Down}, Qt::Key_Up, {}, "H, Spalte 1, Zeile 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showFixedGrid(grid, 4);
+        form->focusWord(1);
+        press(Qt::Key_F6);
+        for (int move : c.moves) press(move);
+        QCoreApplication::processEvents();
+        heard.clear();
+        press(c.key, c.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notices(), std::vector<std::string>{}) << "news where only the focus was due";
+        EXPECT_EQ(focusedCells(), std::vector<std::string>{c.focus});
+        press(Qt::Key_F6);
+    }
+}
+
+// The boxes show the list in capitals once it is hidden, however it was
+// typed, and F5 names the words as the boxes show them, from the first
+// press on a new puzzle, not only after the first word found on it.
+TEST_F(BoardEventsTest, F5NamesTheWordsAsTheBoxesShowThemFromTheNewPuzzleOn)
+{
+    const struct {
+        std::initializer_list<QString> typed;
+        const char* told;
+    } puzzles[] = {
+        {{"haus", "maus", "Mond"}, "Noch 2 Wörter: MAUS, MOND"},
+        {{"Brot", "igel"}, "Noch 1 Wort: IGEL"},
+    };
+    for (const auto& p : puzzles) {
+        SCOPED_TRACE(p.told);
+        setWords(p.typed);
+        rt.inputAnswers = {u"14", u"14"};
+        clickButton(form->bVerstecken());
+        ASSERT_TRUE(state.GenOK);
+        form->focusWord(1);
+        press(Qt::Key_F6);
+        QCoreApplication::processEvents();
+        heard.clear();
+        press(Qt::Key_F5);
+        EXPECT_EQ(notices(), std::vector<std::string>{p.told});
+        press(Qt::Key_F6);
+    }
+}
+
 // F5 tells the words still to find in the list's order, as a sighted player
 // glances at the green and the white boxes: before the first puzzle, with
 // words left (found out of order), with one, and with none.

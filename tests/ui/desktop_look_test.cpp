@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
@@ -892,6 +893,80 @@ TEST_F(PaletteTest, TheWordBoxesShowTheirColoursAfterANewPuzzleAndANewDesktopPal
     clickButton(form->bVerstecken());
     ASSERT_TRUE(state.GenOK);
     EXPECT_EQ(paintedBoxes(*form), "green black black" + black17) << "a new puzzle on it";
+}
+
+// What a found word's box shows: its background and the colour of its
+// word, the pixel inside the box that stands out most from the green.
+struct FoundBoxLook {
+    QColor back;
+    QColor word;
+};
+
+FoundBoxLook foundBoxLook(Form1& form, int i)
+{
+    QApplication::processEvents();
+    const QImage image = form.grab().toImage();
+    const QRect box = form.wo(i)->geometry();
+    const QColor green(0, 128, 0);
+    FoundBoxLook look{image.pixelColor(box.right() - 6, box.center().y()), green};
+    for (int y = box.top() + 3; y <= box.bottom() - 3; ++y)
+        for (int x = box.left() + 3; x <= box.center().x(); ++x)
+            if (contrastRatio(image.pixelColor(x, y), green) > contrastRatio(look.word, green))
+                look.word = image.pixelColor(x, y);
+    return look;
+}
+
+// A found word's box stays green and its word takes the desktop's text
+// colour, whichever way the desktop's colours change while the game runs
+// (as Qt hands a new palette over, or as qt6ct gives each widget the whole
+// of it), also while the window is inactive.
+TEST_F(PaletteTest, AFoundWordsBoxStaysGreenWithTheDesktopsTextColourActiveOrNot)
+{
+    showSmallPuzzle();
+    ASSERT_EQ(form->wordBack(1), kGreen);
+    const QColor green(0, 128, 0);
+    const struct {
+        const char* change;
+        QPalette palette;
+        bool everyWidget;  // as qt6ct hands it over
+    } changes[] = {
+        {"high contrast", highContrastPalette(), false},
+        {"back to light", QApplication::style()->standardPalette(), false},
+        {"high contrast through qt6ct", highContrastPalette(), true},
+        {"light through qt6ct", QApplication::style()->standardPalette(), true},
+        {"dark through qt6ct", darkPalette(), true},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        QApplication::setPalette(c.palette);
+        if (c.everyWidget)
+            for (QWidget* widget : QApplication::allWidgets()) widget->setPalette(c.palette);
+        for (const bool active : {true, false}) {
+            SCOPED_TRACE(active ? "the window active" : "another window active");
+            // A box of its own, as a desktop shows another program's window
+            // or a message box that does not share the window's activation.
+            std::unique_ptr<QMessageBox> message;
+            if (!active) {
+                message = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Kelmarinspiel"),
+                                                        QStringLiteral("x"), QMessageBox::Ok);
+                message->show();
+                message->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(message.get()));
+                ASSERT_FALSE(form->isActiveWindow());
+            }
+            const QColor text = c.palette.color(active ? QPalette::Active : QPalette::Inactive, QPalette::Text);
+            const FoundBoxLook look = foundBoxLook(*form, 1);
+            EXPECT_EQ(look.back.name().toStdString(), green.name().toStdString()) << "the box's background";
+            EXPECT_LT(contrastRatio(look.word, text), 1.5)
+                << "the word is " << look.word.name().toStdString() << ", the desktop's text "
+                << text.name().toStdString();
+            if (message) {
+                message->close();
+                form->activateWindow();
+            }
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        }
+    }
 }
 
 TEST(ContrastRatio, FollowsWcag)

@@ -71,26 +71,33 @@ public:
         QString text;
     };
     std::vector<qint64> requests;
+    std::vector<qint64> framesTaken;  // the requests the window let through, as it let them
     std::vector<qint64> windowPaints;
     std::vector<Paint> labelPaints;
     QElapsedTimer clock;
 
-    FrameRecorder(QWidget* window, QLabel* label) : m_window(window), m_label(label)
+    FrameRecorder(QWidget* window, QLabel* label) : m_window(window), m_label(label), m_taken(this)
     {
         clock.start();
-        // Filters run newest first: this one sees every request before the
-        // window's own filter decides on it.
+        // Filters run newest first.  The window filters its own events and
+        // holds a frame back there; the filter taking frames goes behind it,
+        // so that it sees only the requests the window let through, at the
+        // moment it did.  (Counted from before its decision, a busy machine
+        // that stopped the test in between would put the window's frame
+        // earlier than it was.)  This one sees every request first.
+        window->removeEventFilter(window);
+        window->installEventFilter(&m_taken);
+        window->installEventFilter(window);
         window->installEventFilter(this);
         for (QWidget* child : window->findChildren<QWidget*>()) child->installEventFilter(this);
     }
 
-    // The last paint before t, or -1: the window took the frame it belongs
-    // to no later than that.
-    qint64 lastPaintBefore(qint64 t) const { return lastBefore(windowPaints, t); }
-
     // The last request before t, or -1: a frame the window took then may
     // have found nothing to paint.
     qint64 lastRequestBefore(qint64 t) const { return lastBefore(requests, t); }
+    // When the window last let a frame through before t, or -1: its next
+    // frame is due 16 ms after that.
+    qint64 lastFrameTakenBefore(qint64 t) const { return lastBefore(framesTaken, t); }
 
     // The last frame the window really got before t: the last request that
     // something was painted for, or -1.
@@ -121,6 +128,24 @@ protected:
     }
 
 private:
+    // Behind the window's own filter: every request that reaches it is a
+    // frame the window takes.
+    class FramesTaken : public QObject {
+    public:
+        explicit FramesTaken(FrameRecorder* recorder) : m_recorder(recorder) {}
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == m_recorder->m_window && event->type() == QEvent::UpdateRequest)
+                m_recorder->framesTaken.push_back(m_recorder->clock.nsecsElapsed());
+            return false;
+        }
+
+    private:
+        FrameRecorder* m_recorder;
+    };
+
     static qint64 lastBefore(const std::vector<qint64>& times, qint64 t)
     {
         const auto after = std::lower_bound(times.begin(), times.end(), t);
@@ -129,6 +154,7 @@ private:
 
     QWidget* m_window;
     QLabel* m_label;
+    FramesTaken m_taken;
 };
 
 // The status line's text as one of the generator's polls began.
@@ -281,16 +307,11 @@ TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
             // A frame held back is asked for again when it is due, 16 ms
             // after the window took its last frame (or the search began):
             // the first poll after that lets the request through, the next
-            // at the latest paints.  The window takes a frame after the
-            // request for it reaches this recorder, and a busy machine may
-            // stop the test for milliseconds in between; the frame's paints
-            // come after.  So the due time is counted from the later of the
-            // last request and the last paint.  (A frame asked for and held
-            // back only moves the due time later.)
+            // at the latest paints.  The due time is counted from the frame
+            // the window really took, as it took it.
             int latePolls = 0;
             for (qint64 pollNs : change.pollNs) {
-                const qint64 lastFrameNs = std::max(
-                    {window.lastPaintBefore(pollNs), window.lastRequestBefore(pollNs), polls.front().atNs});
+                const qint64 lastFrameNs = std::max(window.lastFrameTakenBefore(pollNs), polls.front().atNs);
                 const qint64 dueNs = std::max(change.shownNs, lastFrameNs + kFrameNs) + kSlackNs;
                 latePolls += pollNs >= dueNs && (paintNs < 0 || paintNs > pollNs);
             }
@@ -304,6 +325,9 @@ TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
                     story += " " + std::to_string(change.pollNs[i] / 1e6);
                 story += "; requests";
                 for (qint64 r : window.requests)
+                    if (r > change.shownNs - 40'000'000 && r < change.goneNs) story += " " + std::to_string(r / 1e6);
+                story += "; frames taken";
+                for (qint64 r : window.framesTaken)
                     if (r > change.shownNs - 40'000'000 && r < change.goneNs) story += " " + std::to_string(r / 1e6);
                 story += "; paints";
                 for (qint64 r : window.windowPaints)
