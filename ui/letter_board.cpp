@@ -94,20 +94,33 @@ void LetterBoard::moveCursor(int column, int row, Move how)
     emit cursorMoved(m_cursor, how);
 }
 
+namespace {
+
+// The first cell that fits, in reading order over the painted cells from the
+// one after `start` round to `start` itself; 0 when none does.
+template <class Fits>
+int nextInReadingOrder(int start, Fits fits)
+{
+    constexpr int n = LetterBoard::kPaintedCells;
+    const int from = (CellRow(start) - 1) * n + CellColumn(start) - 1;
+    for (int step = 1; step <= n * n; ++step) {
+        const int place = (from + step) % (n * n);
+        const int cell = CellIndex(place % n + 1, place / n + 1);
+        if (fits(cell)) return cell;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void LetterBoard::jumpToLetter(char16_t letter)
 {
-    // Reading order, from the cell after the cursor round to the cursor
-    // itself: pressing the same letter again goes on to the next one, as a
-    // list's type-ahead does.
-    const int shown = kPaintedCells * kPaintedCells;
-    const int from = (CellRow(m_cursor) - 1) * kPaintedCells + CellColumn(m_cursor) - 1;
-    for (int step = 1; step <= shown; ++step) {
-        const int place = (from + step) % shown;
-        const int column = place % kPaintedCells + 1, row = place / kPaintedCells + 1;
-        const int cell = CellIndex(column, row);
-        if (!isCellVisible(cell) || caption(cell) != letter) continue;
-        if (cell == m_cursor) break;
-        moveCursor(column, row, Move::Jump);
+    // From the cell after the cursor round to the cursor itself: pressing
+    // the same letter again goes on to the next one, as a list's type-ahead
+    // does.
+    const int cell = nextInReadingOrder(m_cursor, [&](int c) { return isCellVisible(c) && caption(c) == letter; });
+    if (cell && cell != m_cursor) {
+        moveCursor(CellColumn(cell), CellRow(cell), Move::Jump);
         return;
     }
     emit letterNotFound(letter, caption(m_cursor) == letter);
@@ -128,15 +141,12 @@ void LetterBoard::jumpToPair(char16_t first, char16_t second)
         }
         return false;
     };
-    const int shown = kPaintedCells * kPaintedCells;
-    const int from = (CellRow(m_pairFrom) - 1) * kPaintedCells + CellColumn(m_pairFrom) - 1;
-    for (int step = 1; step <= shown; ++step) {
-        const int place = (from + step) % shown;
-        const int column = place % kPaintedCells + 1, row = place / kPaintedCells + 1;
-        const int cell = CellIndex(column, row);
-        if (!isCellVisible(cell) || caption(cell) != first || !goesOnWith(column, row)) continue;
+    const int cell = nextInReadingOrder(m_pairFrom, [&](int c) {
+        return isCellVisible(c) && caption(c) == first && goesOnWith(CellColumn(c), CellRow(c));
+    });
+    if (cell) {
         emit pairFound(cell, second);
-        moveCursor(column, row, Move::Pair);
+        moveCursor(CellColumn(cell), CellRow(cell), Move::Pair);
         return;
     }
     emit pairNotFound(first, second);

@@ -52,25 +52,14 @@ from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orca_player import Orca, focus_window, role_name  # noqa: E402
-from screen_reader_client import children, find, safe  # noqa: E402
+from orca_player import Orca, focus_window  # noqa: E402
+from screen_reader_client import children, described, find, safe  # noqa: E402
 
 WORDS = ["HAUS", "MAUS", "MOND", "BROT"]
 SIZE = 14
 RUN = 20        # letters a word box takes
 GRACE = 10.0    # seconds to wait for effects after the last key
 CELL = re.compile(r"(\S), Spalte (\d+), Zeile (\d+)")
-
-
-def described(obj):
-    """An object's name, and for a cell of the board (whose name is its
-    letter) its place in the table: "Q, Spalte 3, Zeile 2"."""
-    name = obj.name
-    if role_name(obj) == "table cell":
-        table = obj.parent.queryTable()
-        index = obj.getIndexInParent()
-        name += f", Spalte {table.getColumnAtIndex(index) + 1}, Zeile {table.getRowAtIndex(index) + 1}"
-    return name
 
 
 def log(message):

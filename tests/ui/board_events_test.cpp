@@ -129,6 +129,17 @@ protected:
     // letter can no longer come: the desktop's type-ahead interval later.
     static void waitOutPair() { QTest::qWait(QApplication::keyboardInputInterval() + 100); }
 
+    // F6 onto the board, whose cursor starts at the top left, these moves,
+    // and nothing heard so far.
+    void focusBoardAfter(const std::vector<int>& moves)
+    {
+        form->focusWord(1);
+        press(Qt::Key_F6);
+        for (int move : moves) press(move);
+        QCoreApplication::processEvents();
+        heard.clear();
+    }
+
     // The news and the focus, in the order a screen reader heard them.
     std::vector<std::string> newsAndFocus() const
     {
@@ -716,21 +727,10 @@ TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
         SCOPED_TRACE(c.what);
         showFixedGrid(bigger, 8);
         showFixedGrid(grid, 4);
-        form->focusWord(1);
-        press(Qt::Key_F6);
-        for (int move : c.moves) press(move);
-        QCoreApplication::processEvents();
-        heard.clear();
+        focusBoardAfter(c.moves);
         press(c.key, c.modifiers);
         waitOutPair();
-        std::vector<std::string> told;
-        for (const Heard& h : heard) {
-            if (h.type == kNews && h.role == QAccessible::Notification)
-                told.push_back("news: " + h.name.toStdString());
-            if (h.type == QAccessible::Focus && h.object == nullptr)
-                told.push_back("focus: " + (h.name + h.place).toStdString());
-        }
-        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(newsAndFocus(), c.told);
         // Enter on the same cell says the same again, and the place; a held
         // letter goes no further.
         heard.clear();
@@ -836,11 +836,7 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
         SCOPED_TRACE(c.what);
         showFixedGrid(bigger, 4);
         showFixedGrid(grid, 4);
-        form->focusWord(1);
-        press(Qt::Key_F6);
-        for (int move : c.moves) press(move);
-        QCoreApplication::processEvents();
-        heard.clear();
+        focusBoardAfter(c.moves);
         for (size_t k = 0; k < c.keys.size(); ++k) {
             const Key& key = c.keys[k];
             // A key a second after the last comes after the wait, as it
@@ -892,11 +888,7 @@ TEST_F(BoardEventsTest, WalkingKeysTellOnlyTheCellTheyReach)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         showFixedGrid(grid, 4);
-        form->focusWord(1);
-        press(Qt::Key_F6);
-        for (int move : c.moves) press(move);
-        QCoreApplication::processEvents();
-        heard.clear();
+        focusBoardAfter(c.moves);
         press(c.key, c.modifiers);
         QCoreApplication::processEvents();
         EXPECT_EQ(notices(), std::vector<std::string>{}) << "news where only the focus was due";
