@@ -1,6 +1,6 @@
 #include "game_start.h"
 
-#include <QApplication>
+#include "game_application.h"
 
 #include <cstdio>
 
@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
 
     choosePlatform();
     keepGtkOffAccessibilityBus();
-    QApplication app(argc, argv);
+    GameApplication app(argc, argv);
     describeApplication();
     installGermanQtTexts(app);
     return runGame(app);

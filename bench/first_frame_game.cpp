@@ -5,7 +5,7 @@
 #include "first_frame.h"
 #include "game_start.h"
 
-#include <QApplication>
+#include "game_application.h"
 
 #include <cstdio>
 
@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
 
     choosePlatform();
     keepGtkOffAccessibilityBus();
-    QApplication app(argc, argv);
+    GameApplication app(argc, argv);
     describeApplication();
     installGermanQtTexts(app);
     reportFirstFrameAndQuit();

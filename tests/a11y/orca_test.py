@@ -47,7 +47,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orca_player import (CELL_LINE, LINE, NEXT_LETTERS, PAIR, STATE, TIMEOUT, Orca, Player, Solver,  # noqa: E402
+from orca_player import (CELL_LINE, LINE, NEXT_LETTERS, NO_PAIR, PAIR, STATE, TIMEOUT, Orca, Player, Solver,  # noqa: E402
                          check, children, failures, find, focus_window, game_app, key_closing_box, keys, log,
                          no_key_repeat, read_grid, safe_name, type_text, win_box_ok)
 
@@ -249,9 +249,77 @@ def play(orca, game_pid, report):
         keys("Num_Lock")
         orca.quiet()
 
-    # 6. The rest of the words, found by ear alone.
+    # 6. Letters as the player typed them.  Orca has Qt's accessibility
+    # bridge hold every key until it has said it does not want it; the key
+    # the game then gets is a copy, without the time the key was pressed.
+    # Two letters 1.5 s apart must still be two jumps, two typed together a
+    # pair, and a pair typed after a lone letter the pair of its own two.
+    apart(orca, grid, report)
+
+    # 7. The rest of the words, found by ear alone.
     solve(orca, app, report)
 
+
+def apart(orca, grid, report):
+    # Letters on two cells at least, so that a jump never finds the frame on
+    # the only one.
+    values = list(grid.values())
+    letters = sorted(letter for letter in set(values) if values.count(letter) >= 2)
+    first, second = letters[0], letters[1]
+    # A pair that some cell starts: a letter and the other one to its right.
+    pair = next((grid[(c, r)], grid[(c + 1, r)]) for (c, r) in sorted(grid)
+                if (c + 1, r) in grid and grid[(c, r)] != grid[(c + 1, r)] and grid[(c, r)] in letters)
+    lone = next(letter for letter in letters if letter not in pair)
+
+    def heard(since):
+        orca.poll()
+        return [text.strip() for _, text in orca.lines[since:]]
+
+    kinds = (("jump", NEXT_LETTERS), ("pair", PAIR), ("no pair", NO_PAIR))
+
+    def answers(since):
+        """The game's answers since `since`: a jump's next letters, a pair's
+        directions, or no pair."""
+        return [(kind, text.strip(" .")) for text in heard(since) for kind, pattern in kinds
+                if pattern.search(text.strip(" ."))]
+
+    # The first letter of a pair jumps on its own, and its answer may be
+    # heard before the second letter's key cuts it off.
+    def two_jumps(told):
+        return [kind for kind, _ in told] == ["jump", "jump"]
+
+    def pair_after(jumps):
+        def heard_right(told):
+            before, last = told[:-1], told[-1:]
+            return (last and last[0][0] == "pair" and re.search(rf": {pair[1]}\b", last[0][1]) is not None
+                    and all(kind == "jump" for kind, _ in before) and jumps <= len(before) <= jumps + 1)
+        return heard_right
+
+    cases = (
+        (f"{first}, then {second} 1.5 s later: two jumps", [[first], [second]], two_jumps, 2),
+        (f"{pair[0]}{pair[1]} typed together: one pair", [list(pair)], pair_after(0), 1),
+        (f"{lone}, then {pair[0]}{pair[1]} together 1.5 s later: the jump, then the pair of those two",
+         [[lone], list(pair)], pair_after(1), 2),
+    )
+    for what, groups, right, expected in cases:
+        since = orca.mark()
+        for i, group in enumerate(groups):
+            if i:
+                time.sleep(1.5)
+            keys(*(letter.lower() for letter in group))
+        # Done once the last group's answer came: the second jump, or a
+        # pair's (found or not).  A fault fails within seconds.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            told = answers(since)
+            if len(told) >= expected and (expected == 2 and len(groups[-1]) == 1 or told[-1][0] != "jump"):
+                break
+            time.sleep(0.05)
+        orca.quiet()
+        told = answers(since)
+        log(f"{what}: Orca said {heard(since)}")
+        if not report:
+            check(right(told), f"{what}: the game answered {told}")
 
 def solve(orca, app, report):
     solver = Solver(orca)

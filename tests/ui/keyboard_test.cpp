@@ -3,8 +3,12 @@
 #include "window_fixture.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -375,6 +379,91 @@ TEST_F(KeyboardTest, TwoLettersTypedAsOneMoveTheFrameToACellThatGoesOnWithTheSec
         press(step.first);
         press(step.second, Qt::NoModifier, step.apart);
         EXPECT_EQ(where(cursor()), where(step.cursor));
+    }
+}
+
+// While a screen reader listens, Qt's accessibility bridge holds every key
+// the window system delivers until the reader has said it does not want it,
+// then posts the window a copy, stamped 0.  This holds them the same way and
+// lets them go together, as a reader busy speaking does: the keys must still
+// count as typed when they were.
+class HeldByAScreenReader : public QObject {
+public:
+    explicit HeldByAScreenReader() { qApp->installEventFilter(this); }
+    ~HeldByAScreenReader() override
+    {
+        qApp->removeEventFilter(this);
+        for (const auto& held : m_held) delete held.second;
+    }
+
+    void letGo()
+    {
+        for (auto& [window, copy] : std::exchange(m_held, {}))
+            if (window) QCoreApplication::postEvent(window, copy);
+        QCoreApplication::sendPostedEvents();
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (!event->spontaneous() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_held.append({target, new QKeyEvent(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                             key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                             key->isAutoRepeat(), key->count())});
+        return true;
+    }
+
+private:
+    QList<std::pair<QPointer<QObject>, QKeyEvent*>> m_held;
+};
+
+TEST_F(KeyboardTest, KeysHeldByAScreenReaderCountAsTypedWhenTheyWere)
+{
+    showFixedGrid({"MAUS",
+                   "AAQM",
+                   "UBMA"},
+                  4);
+    form->focusWord(1);
+    press(Qt::Key_F6);
+    ASSERT_EQ(form->focusWidget(), form->board());
+    QWindow* window = form->windowHandle();
+    quint64 pressed = 10'000;  // the window system's clock, in milliseconds
+    const auto type = [&](int key, quint64 after) {
+        pressed += after;
+        const QString text(QChar(key - Qt::Key_A + 'a'));
+        // Straight to the window, as the window system delivers a key
+        // (sendEvent() would take it for the program's own).
+        for (QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(kind, key, Qt::NoModifier, text);
+            event.setTimestamp(pressed + (kind == QEvent::KeyRelease ? 30 : 0));
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            qApp->notify(window, &event);
+        }
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, quint64>> keys;  // each key, milliseconds after the one before
+        Place cursor;
+    } cases[] = {
+        // Taken as a pair, M, A would stay on the M at 4,2, which an A follows.
+        {"M, then A 1.5 s later: two jumps", {{Qt::Key_M, 2000}, {Qt::Key_A, 1500}}, {4, 3}},
+        {"M, A 50 ms apart: the pair", {{Qt::Key_M, 2000}, {Qt::Key_A, 50}}, {4, 2}},
+        // U, M taken as a pair finds no U that an M follows, and A alone
+        // then jumps to 2,1.
+        {"U, then M, A quickly 1.5 s later: the pair after the jump", {{Qt::Key_U, 2000}, {Qt::Key_M, 1500}, {Qt::Key_A, 50}},
+         {4, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        press(Qt::Key_Home, Qt::ControlModifier);
+        ASSERT_EQ(where(cursor()), "1,1");
+        HeldByAScreenReader reader;
+        for (const auto& [key, after] : c.keys) type(key, after);
+        EXPECT_EQ(where(cursor()), "1,1") << "the reader still holds the keys";
+        reader.letGo();
+        EXPECT_EQ(where(cursor()), where(c.cursor));
     }
 }
 
