@@ -25,7 +25,10 @@ Steps and what Orca must say:
   4. Space on a filler cell: its new state, once;
   5. the keypad: keypad 2 and keypad Enter are Orca's (its desktop
      layout's review and where-am-I), with Num Lock off and on alike;
-  6. the other words found by ear alone (see Solver in orca_player.py): a
+  6. letters as typed, though Qt's bridge holds each key for Orca: two
+     letters 1.5 s apart are two jumps, two typed together a pair, and a
+     lone letter and then a pair 1.5 s later the jump and that pair;
+  7. the other words found by ear alone (see Solver in orca_player.py): a
      word's first two letters typed as one, whose answer (the directions
      that go on with the second letter, told before Orca reads the cell)
      says where the word runs, the arrows and Space along a direction that
