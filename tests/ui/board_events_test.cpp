@@ -24,6 +24,7 @@ struct Heard {
     bool checked = false;
     bool checkedChanged = false;  // a state change of the checked state
     QAccessibleTableModelChangeEvent::ModelChangeType modelChange{};
+    QAccessible::Id source = 0;  // what the event is about, to be read again later
 };
 
 std::vector<Heard>* g_heard = nullptr;
@@ -45,6 +46,7 @@ void hear(QAccessibleEvent* event)
         h.role = iface->role();
         h.focused = iface->state().focused;
         h.checked = iface->state().checked;
+        h.source = QAccessible::uniqueId(iface);
         if (QAccessibleTableCellInterface* cell = iface->tableCellInterface())
             h.place = QStringLiteral(", Spalte %1, Zeile %2").arg(cell->columnIndex() + 1).arg(cell->rowIndex() + 1);
     }
@@ -123,6 +125,19 @@ protected:
             if (h.type == kNews && h.role == QAccessible::Notification)
                 told.push_back(h.name.toStdString());
         return told;
+    }
+
+    // What each news says when a screen reader gets round to reading it
+    // only now, in order: a screen reader reads the notice's name when it
+    // takes up the event, which may be after later news.
+    std::vector<std::string> noticesReadLate() const
+    {
+        std::vector<std::string> read;
+        for (const Heard& h : heard)
+            if (h.type == kNews && h.role == QAccessible::Notification)
+                if (QAccessibleInterface* notice = QAccessible::accessibleInterface(h.source))
+                    read.push_back(notice->text(QAccessible::Name).toStdString());
+        return read;
     }
 
     // A letter's jump gives its cell the focus only once a pair's second
@@ -853,6 +868,13 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
         }
         waitOutPair();
         EXPECT_EQ(newsAndFocus(), c.told);
+        // Read late, the news before the last says nothing, and never a
+        // later sentence, which would be heard twice.
+        std::vector<std::string> late = notices();
+        if (!late.empty()) {
+            std::fill(late.begin(), late.end() - 1, "");
+            EXPECT_EQ(noticesReadLate(), late);
+        }
         const int cursor = form->board()->cursor();
         EXPECT_EQ(std::to_string(CellColumn(cursor)) + "," + std::to_string(CellRow(cursor)), c.cursor);
         press(Qt::Key_F6);

@@ -187,18 +187,21 @@ QRect NoticeAccessible::rect() const
 
 BoardAccessible::BoardAccessible(LetterBoard* board) : QAccessibleWidget(board, QAccessible::Table)
 {
-    m_notice = new NoticeAccessible(board);
-    m_noticeId = QAccessible::registerAccessibleInterface(m_notice);
-    m_statusLine = new StatusLineAccessible(board, m_notice);
+    std::array<NoticeAccessible*, StatusLineAccessible::kNotices> notices;
+    for (size_t i = 0; i < notices.size(); ++i) {
+        notices[i] = new NoticeAccessible(board);
+        m_noticeIds[i] = QAccessible::registerAccessibleInterface(notices[i]);
+    }
+    m_statusLine = new StatusLineAccessible(board, notices);
     m_statusLineId = QAccessible::registerAccessibleInterface(m_statusLine);
-    m_notice->setStatusLine(m_statusLine);
+    for (NoticeAccessible* notice : notices) notice->setStatusLine(m_statusLine);
 }
 
 BoardAccessible::~BoardAccessible()
 {
     forgetCells();
     QAccessible::deleteAccessibleInterface(m_statusLineId);
-    QAccessible::deleteAccessibleInterface(m_noticeId);
+    for (QAccessible::Id id : m_noticeIds) QAccessible::deleteAccessibleInterface(id);
 }
 
 QRect BoardAccessible::rect() const
@@ -233,7 +236,7 @@ void BoardAccessible::renewCells()
 {
     forgetCells();
     m_justToggled = 0;
-    m_notice->setText({});
+    m_statusLine->clear();
 }
 
 void* BoardAccessible::interface_cast(QAccessible::InterfaceType t)

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <array>
+
 // Whether a cell's caption is a letter: blank before the first puzzle.
 inline bool hasLetter(char16_t caption)
 {
@@ -44,7 +46,7 @@ class StatusLineAccessible;
 // letter the board lacks, the letters asked for by Enter, 1, 2 or 3 or told
 // after a jump, the words left.  It is the one child of the board's status
 // line while it has something to say, and neither is there before the first
-// news on a puzzle.
+// news on a puzzle.  The status line keeps a few (see there).
 class NoticeAccessible : public BoardPartAccessible {
 public:
     explicit NoticeAccessible(LetterBoard* board) : BoardPartAccessible(board) {}
@@ -74,26 +76,49 @@ private:
 // notification with its role's name in front ("Benachrichtigung", almost a
 // second of speech), except one inside a status bar: there the news is all
 // it says.  The board's last child while the notice is shown.
+//
+// It says each new sentence with the next of a few notices in turn, while
+// the one before falls silent: a screen reader takes up an event when it
+// gets round to it and reads the notice's name then.  With one notice, a
+// letter's answer still waiting to be read was read as the pair's answer
+// that had replaced it, and the pair was heard twice; now it is read as
+// nothing, unless the reader is as many sentences behind as there are
+// notices.
 class StatusLineAccessible : public BoardPartAccessible {
 public:
-    StatusLineAccessible(LetterBoard* board, NoticeAccessible* notice) : BoardPartAccessible(board), m_notice(notice)
+    static constexpr int kNotices = 4;
+
+    StatusLineAccessible(LetterBoard* board, const std::array<NoticeAccessible*, kNotices>& notices)
+        : BoardPartAccessible(board), m_notices(notices)
     {
     }
 
-    bool isShown() const { return m_notice->isShown(); }
+    // The notice that holds the last sentence.
+    NoticeAccessible* notice() const { return m_notices[m_current]; }
+    // Takes a new sentence, on the next notice; the last one is cleared.
+    NoticeAccessible* say(const QString& text)
+    {
+        notice()->setText({});
+        m_current = (m_current + 1) % kNotices;
+        notice()->setText(text);
+        return notice();
+    }
+    void clear() { notice()->setText({}); }
 
-    QAccessibleInterface* child(int index) const override { return index == 0 && isShown() ? m_notice : nullptr; }
+    bool isShown() const { return notice()->isShown(); }
+
+    QAccessibleInterface* child(int index) const override { return index == 0 && isShown() ? notice() : nullptr; }
     int childCount() const override { return isShown() ? 1 : 0; }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return child == m_notice && isShown() ? 0 : -1;
+        return child == notice() && isShown() ? 0 : -1;
     }
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name ? QStringLiteral("Meldungen") : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override { return m_notice->rect(); }
+    QRect rect() const override { return notice()->rect(); }
     QAccessible::Role role() const override { return QAccessible::StatusBar; }
     QAccessible::State state() const override
     {
@@ -103,7 +128,8 @@ public:
     }
 
 private:
-    NoticeAccessible* m_notice;
+    std::array<NoticeAccessible*, kNotices> m_notices;
+    int m_current = 0;
 };
 
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
@@ -131,7 +157,7 @@ public:
     bool isJustToggled(int cell) const { return cell == m_justToggled; }
     void setJustToggled(int cell) { m_justToggled = cell; }
 
-    NoticeAccessible* notice() const { return m_notice; }
+    NoticeAccessible* notice() const { return m_statusLine->notice(); }
     StatusLineAccessible* statusLine() const { return m_statusLine; }
 
     void* interface_cast(QAccessible::InterfaceType t) override;
@@ -182,8 +208,7 @@ private:
     void forgetCells();
 
     mutable QHash<int, QAccessible::Id> m_cellIds;
-    NoticeAccessible* m_notice;
-    QAccessible::Id m_noticeId;
+    std::array<QAccessible::Id, StatusLineAccessible::kNotices> m_noticeIds;
     StatusLineAccessible* m_statusLine;
     QAccessible::Id m_statusLineId;
     int m_justToggled = 0;

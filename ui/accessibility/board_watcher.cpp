@@ -242,16 +242,16 @@ private:
     {
         BoardAccessible* table = listening();
         if (!table) return;
-        table->notice()->setText(text);
+        NoticeAccessible* notice = table->statusLine()->say(text);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         // Orca 48 speaks a box that comes up before whatever it has queued
         // (the win box opens on the Space that finds the last word, before
         // the news of that Space is sent), so the news would then cut the
         // box off mid-sentence.  The box says what matters.
         if (QApplication::activeModalWidget()) return;
-        QAccessibleAnnouncementEvent event(table->notice(), text);
+        QAccessibleAnnouncementEvent event(notice, text);
 #else
-        QAccessibleEvent event(table->notice(), QAccessible::ObjectShow);
+        QAccessibleEvent event(notice, QAccessible::ObjectShow);
 #endif
         QAccessible::updateAccessibility(&event);
     }
