@@ -303,7 +303,9 @@ class Player:
 # for F5.  A cell's name is its letter: "A.".
 NEXT_LETTERS = re.compile(r"rechts (\w+), unten (\w+), schräg (\w+)(?:, Spalte (\d+), Zeile (\d+))?")
 LINE = re.compile(r"^(rechts|unten|schräg): ((?:[A-Z], )*[A-Z]|Rand|leer)$")
-PAIR = re.compile(r"^(?:rechts|unten|schräg): (?:[A-Z], )*[A-Z](?:; (?:rechts|unten|schräg): (?:[A-Z], )*[A-Z])*$")
+# A pair's answer ends with the cell's state where the frame stood on it.
+PAIR = re.compile(r"^(?:rechts|unten|schräg): (?:[A-Z], )*[A-Z](?:; (?:rechts|unten|schräg): (?:[A-Z], )*[A-Z])*"
+                  r"(?:; (?:nicht )?markiert)?$")
 NO_PAIR = re.compile(r"^Kein [A-Z], dem ein [A-Z] folgt")
 CELL_LINE = re.compile(r"^[A-Z]\.$")
 STATE = re.compile(r"^(nicht )?markiert\.?$")
@@ -508,6 +510,8 @@ class Solver:
             return None
         lines = {}
         for part in told.split("; "):
+            if ": " not in part:
+                continue  # the state of the cell the frame stood on
             direction, letters = part.split(": ", 1)
             lines[direction] = letters.split(", ")
         # Orca goes on with the cell (or its row) and its state, which a

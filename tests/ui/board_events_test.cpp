@@ -803,12 +803,17 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     spaceAfterJump.push_back("news: ausgewählt");
 #endif
+    // The only M, at the top left, goes on with A three ways.
+    const std::vector<std::string> oneM = {"MAUS",
+                                           "AAQB",
+                                           "UBZA"};
     const struct {
         const char* what;
         std::vector<int> moves;  // from column 1, row 1
         std::vector<Key> keys;
         std::vector<std::string> told;  // news and focus, in order
         std::string cursor;
+        const std::vector<std::string>* board = nullptr;  // the grid above unless given
     } cases[] = {
         {"M, A: where M's own jump landed, an A below", {}, {m, {Qt::Key_A}},
          {"news: rechts Rand, unten A, schräg Rand", "news: unten: A", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
@@ -846,11 +851,14 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
          {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
         {"Space right after a jump: the cell's focus first, then its mark", {}, {m, {Qt::Key_Space}},
          spaceAfterJump, "4,2"},
+        {"M, A on the only M, where the frame is: the answer says whether it is marked", {}, {m, {Qt::Key_A}},
+         {"news: Kein weiteres M auf dem Feld", "news: rechts: A, U, S; unten: A, U; schräg: A, Z; nicht markiert"},
+         "1,1", &oneM},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         showFixedGrid(bigger, 4);
-        showFixedGrid(grid, 4);
+        showFixedGrid(c.board ? *c.board : grid, 4);
         focusBoardAfter(c.moves);
         for (size_t k = 0; k < c.keys.size(); ++k) {
             const Key& key = c.keys[k];

@@ -144,8 +144,19 @@ public:
             // and reads a new row whole, which would come first otherwise.
             // A pair's answer was told as it was found (pairFound).
             if (how == LetterBoard::Move::Jump) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+                // Orca 48 takes up a focus before anything it has queued,
+                // and stops speaking at it: a focus kept back for a pair
+                // cut the jump's answer off when it came, 0.4 s in.  So
+                // the focus goes first, and the answer right after it cuts
+                // off the reading of the cell instead, which the player
+                // needs less: the letter is the one typed.
+                announceCursor();
+                tell(nextLetters(*m_board, cell));
+#else
                 tell(nextLetters(*m_board, cell));
                 if (listening()) m_focusLater.start(std::max(QApplication::keyboardInputInterval(), 0));
+#endif
                 return;
             }
             announceCursor();
@@ -153,10 +164,20 @@ public:
         connect(board, &LetterBoard::pairFound, this, [this](int cell, char16_t second) {
             const bool pending = m_focusLater.isActive();
             m_focusLater.stop();
-            tell(pairLines(*m_board, cell, second));
+            const bool stays = cell == m_board->cursor();
             // Where the first letter's jump landed on the pair's cell, the
-            // cursor stays, and the focus it was waiting for comes now.
-            if (cell == m_board->cursor() && pending) announceCursor();
+            // cursor stays, and the focus it was waiting for comes now.  A
+            // cell that had its focus already is not read again (a whole
+            // row, maybe), so the answer says whether it is marked, which
+            // its reading would have said.
+            if (stays && !pending) {
+                if (BoardAccessible* table = listening())
+                    tell(pairLines(*m_board, cell, second) + QStringLiteral("; ") +
+                         table->cellInterface(cell)->text(QAccessible::Description));
+                return;
+            }
+            tell(pairLines(*m_board, cell, second));
+            if (stays) announceCursor();
         });
         connect(board, &LetterBoard::pairNotFound, this, [this](char16_t first, char16_t second) {
             tell(QStringLiteral("Kein %1, dem ein %2 folgt").arg(QChar(first), QChar(second)));
