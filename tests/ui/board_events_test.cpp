@@ -768,7 +768,8 @@ TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
 // comes round to that cell last; the first letter's own jump comes first,
 // as it does alone; the cell a letter's jump lands on is given the focus
 // only once no second letter came, so that a screen reader does not read it
-// between the second letter and the pair's answer.  The bigger puzzle
+// between the second letter and the pair's answer, and a cell is given the
+// focus once for each time the frame comes to it.  The bigger puzzle
 // before leaves X in the hidden cells.
 TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
 {
@@ -831,6 +832,14 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
          {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
         {"Space right after a jump: the cell's focus first, then its mark", {}, {m, {Qt::Key_Space}},
          spaceAfterJump, "4,2"},
+        {"an arrow right after a jump: the new cell's focus, once", {}, {m, {Qt::Key_Left}},
+         {"news: rechts Rand, unten A, schräg Rand", "focus: Q, Spalte 3, Zeile 2"}, "3,2"},
+        {"U, B standing on the only U a B follows: the jump goes on, the pair comes back to it",
+         {Qt::Key_Down, Qt::Key_Down}, {{Qt::Key_U, 1000}, {Qt::Key_B}},
+         {"news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}, "1,3"},
+        {"Q, M standing on the only Q: the cell keeps the focus it has, and is not read again",
+         {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}, {{Qt::Key_Q, 1000}, {Qt::Key_M}},
+         {"news: Kein weiteres Q auf dem Feld", "news: rechts: M; unten: M"}, "3,2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
