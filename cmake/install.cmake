@@ -183,7 +183,7 @@ if(BUILD_TESTING)
   endif()
 
   # The manual page as `man kelmarin` shows it: every key of the board, named
-  # by the key the game takes for it.
+  # by the key the game takes for it, and which way 1, 2 and 3 read.
   add_test(NAME manual_page_keys
            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/scripts/manual_page_test.py ${manual_page})
   set_tests_properties(manual_page_keys PROPERTIES TIMEOUT 60)
