@@ -270,6 +270,26 @@ TEST_F(KeyboardTest, DuringAGenerationSpaceIsIgnoredAndEscapeStops)
     EXPECT_EQ(rt.boxesTitled(u"Schwerer Ausnahmefehler !").size(), 1u);
 }
 
+// F6 takes the focus back to the control it came from only while that can
+// take it: "Wörter verstecken" is off while words are hidden, and F6 then
+// goes to the first word box instead of staying on the board.
+TEST_F(KeyboardTest, F6BackToAControlSwitchedOffMeanwhileGoesToTheFirstBox)
+{
+    showSmallPuzzle();
+    form->bVerstecken()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_F6);
+    ASSERT_EQ(form->focusWidget(), form->board());
+    form->setHideButtonEnabled(false);
+    press(Qt::Key_F6);
+    EXPECT_EQ(form->focusWidget(), form->wo(1)) << "focus on " << form->focusWidget()->metaObject()->className();
+    form->setHideButtonEnabled(true);
+    // Switched on again, it is where F6 goes back to.
+    form->bVerstecken()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_F6);
+    press(Qt::Key_F6);
+    EXPECT_EQ(form->focusWidget(), form->bVerstecken());
+}
+
 // A letter key jumps to the next cell with that letter in reading order,
 // from the cell after the cursor round to the first cell; Enter and letters
 // keep to the board.
