@@ -251,7 +251,9 @@ def play(orca, game_pid, game_log, report):
             since = orca.mark()
             bridge_gave_up = bridge_timeouts(game_log)
             keys(key)
-            orca.wait_for(f"anything for {key}", lambda line: True, since, timeout=10)
+            # Orca took more than 10 s to answer a keypad key beside six
+            # busy loops and a build.
+            orca.wait_for(f"anything for {key}", lambda line: True, since, timeout=TIMEOUT)
             orca.quiet(1.0)
             heard = [text.strip() for _, text in orca.lines[since:]]
             # The game's answers: one direction's letters, the next letters,
