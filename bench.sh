@@ -14,26 +14,42 @@
 #
 # KELMARIN_BUILD_DIR=path builds and runs from another build folder
 # (configured on first use) instead of ./build.
+#
+#   ./bench.sh --once
+#
+# runs every benchmark program once, as briefly as it goes, from a build
+# folder that has them already (the test command's), and prints the same
+# table, whose figures then mean nothing: so that a benchmark that no
+# longer runs, or a table that drops its rows, shows at once (ctest's
+# bench_once).  It leaves out callgrind's counts of the start-up, which
+# take longer than all the rest.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+once=""
+if [ "${1:-}" = --once ]; then
+  once=1
+  shift
+fi
 
 build=${KELMARIN_BUILD_DIR:-build}
 xvfb_screen="-screen 0 1280x1024x24 -nolisten tcp"
 
 if [ -z "${KELMARIN_BENCH_ON_XVFB:-}" ]; then
   # Set-up and build talk on standard error; standard output is the report.
-  {
+  [ -n "$once" ] || {
     scripts/install-deps.sh play bench
     scripts/configure.sh bench "$build"
     cmake --build "$build" --target bench_startup bench_first_frame_game bench_first_frame_floor \
       bench_window bench_model
   } >&2
   KELMARIN_BENCH_ON_XVFB=1 KELMARIN_BUILD_DIR="$build" \
-    exec xvfb-run -a -s "$xvfb_screen" "$0" "$@"
+    exec xvfb-run -a -s "$xvfb_screen" "$0" ${once:+--once} "$@"
 fi
 
 bin="$build/bench"
-results="$bin/results"
+# A run with --once keeps its output apart, so that the last real figures stay.
+results="$bin/results${once:+-once}"
 mkdir -p "$results"
 rm -f "$results"/*.txt "$results"/callgrind.*
 # Qt wants a runtime folder; a private one where the session has none.
@@ -85,15 +101,22 @@ name_startup_rows() {
     "$results/$2"
 }
 
-note "start-up and memory: 31 pairs of runs, game and floor in turn, with the machine's $all_fonts_count fonts ..."
-run startup.txt "$bin/bench_startup" --runs=31 --warmup=3
+# How often each program repeats its measurement: once each with --once.
+if [ -n "$once" ]; then
+  startup_runs=(--runs=1 --warmup=0) window_rounds=1 model_repetitions=1 model_min_time=0.001 profile_puzzles=(3 3)
+else
+  startup_runs=(--runs=31 --warmup=3) window_rounds=41 model_repetitions=5 model_min_time=0.05 profile_puzzles=(3000 300)
+fi
+
+note "start-up and memory: ${startup_runs[0]#--runs=} pairs of runs, game and floor in turn, with the machine's $all_fonts_count fonts ..."
+run startup.txt "$bin/bench_startup" "${startup_runs[@]}"
 name_startup_rows "$all_fonts_count fonts" startup.txt
 note "the same with only the game's $few_fonts_count fonts ..."
-run startup-few-fonts.txt with_few_fonts "$bin/bench_startup" --runs=31 --warmup=3
+run startup-few-fonts.txt with_few_fonts "$bin/bench_startup" "${startup_runs[@]}"
 name_startup_rows "only the game's $few_fonts_count fonts" startup-few-fonts.txt
 
 # Instructions to the first frame, which a busy machine does not change.
-note "start-up instructions (callgrind), game and floor, with both font sets ..."
+[ -n "$once" ] || note "start-up instructions (callgrind), game and floor, with both font sets ..."
 # instructions NAME PROGRAM [PREFIX...]: the program's instruction count to
 # its first frame, run after the prefix (with_few_fonts); nothing on failure.
 instructions() {
@@ -102,7 +125,9 @@ instructions() {
     sed -n 's/^summary: //p' "$out" || true
 }
 : >"$results/startup-callgrind.txt"
-for fonts in all few; do
+font_sets=(all few)
+[ -z "$once" ] || font_sets=()
+for fonts in "${font_sets[@]}"; do
   if [ "$fonts" = all ]; then prefix=() label="$all_fonts_count fonts"; else prefix=(with_few_fonts) label="only the game's $few_fonts_count fonts"; fi
   game=$(instructions "startup-game-$fonts" "$bin/bench_first_frame_game" "${prefix[@]}")
   floor=$(instructions "startup-floor-$fonts" "$bin/bench_first_frame_floor" "${prefix[@]}")
@@ -116,14 +141,14 @@ for fonts in all few; do
 done
 
 note "board refresh, generation in the window, Escape latency, cursor move ..."
-run window.txt "$bin/bench_window" --rounds=41
+run window.txt "$bin/bench_window" --rounds="$window_rounds"
 
-note "generation, model only, and the scaling table (Google Benchmark, 5 interleaved repetitions) ..."
-run model.txt "$bin/bench_model" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-  --benchmark_min_time=0.05 --benchmark_report_aggregates_only=true --table
+note "generation, model only, and the scaling table (Google Benchmark, $model_repetitions interleaved repetitions) ..."
+run model.txt "$bin/bench_model" --benchmark_repetitions="$model_repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time="$model_min_time" --benchmark_report_aggregates_only=true --table
 
 note "where the model's time goes (callgrind) ..."
-for profile in sample:3000 long:300; do
+for profile in "sample:${profile_puzzles[0]}" "long:${profile_puzzles[1]}"; do
   workload=${profile%%:*}
   run "callgrind-$workload.txt" valgrind --quiet --tool=callgrind \
     --callgrind-out-file="$results/callgrind.$workload" \

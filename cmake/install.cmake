@@ -180,10 +180,21 @@ if(BUILD_TESTING)
     set(tree ${PROJECT_BINARY_DIR}/install-check)
     add_test(NAME installed_tree_valid
              COMMAND sh -c "rm -rf '${tree}' && '${CMAKE_COMMAND}' --install '${PROJECT_BINARY_DIR}' --prefix '${tree}' >/dev/null && '${validate_metainfo}' --tree '${tree}'")
+    # cmake --install writes the build folder's install_manifest.txt.
+    set_tests_properties(installed_tree_valid PROPERTIES RESOURCE_LOCK kelmarin_install)
   endif()
 
+  # The installed menu entry started as a desktop's menu starts it (GLib's
+  # launcher), from a prefix with a blank in its path, on the private X
+  # server of a11y_session.sh: the Exec line must name the game so that it
+  # comes up.  It took 3 s on a quiet machine.
+  add_test(NAME installed_menu_entry_starts
+           COMMAND timeout -k 10 100 ${PROJECT_SOURCE_DIR}/tests/support/a11y_session.sh
+                   /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/scripts/menu_entry_start_test.py ${PROJECT_BINARY_DIR})
+  set_tests_properties(installed_menu_entry_starts PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelmarin_install)
+
   # The manual page as `man kelmarin` shows it: every key of the board, named
-  # by the key the game takes for it.
+  # by the key the game takes for it, and which way 1, 2 and 3 read.
   add_test(NAME manual_page_keys
            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/scripts/manual_page_test.py ${manual_page})
   set_tests_properties(manual_page_keys PROPERTIES TIMEOUT 60)

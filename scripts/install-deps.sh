@@ -38,12 +38,13 @@ packages_for() {
     # where its boxes open.  GDK's introspection data (gir1.2-gtk-3.0), with
     # which a test reads the screen's pixels under the board's cursor.
     # man (man-db), with which a test reads the manual page as a player
-    # sees it.
+    # sees it.  valgrind, with which the benchmarks' run of the tests
+    # (bench_once) profiles the generator as ./bench.sh does.
     test)
       echo man-db libgtest-dev libgmock-dev fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 \
         xvfb xauth dbus at-spi2-core python3-pyatspi xdotool \
         desktop-file-utils appstream locales dpkg-dev file lintian libbenchmark-dev \
-        orca qt6-gtk-platformtheme mutter xwayland x11-utils gir1.2-gtk-3.0
+        orca qt6-gtk-platformtheme mutter xwayland x11-utils gir1.2-gtk-3.0 valgrind
       ;;
     # The benchmarks run on a virtual X server with the tests' text font, so
     # that figures compare; callgrind profiles the generator and counts the

@@ -10,7 +10,9 @@ window manager).  For each scale the game starts afresh; F6 puts the cursor
 on the board and the arrows take it to column 5, row 4.  The cell's extents
 on the screen (AT-SPI Component.GetExtents) must be exactly the pixels that
 change when the frame goes (F6 again): the frame is the only thing on the
-screen that F6 changes there.  At 200 % the board's lines must be two
+screen that F6 changes there.  What is under a point of the frame
+(Component.GetAccessibleAtPoint), asked of the board and of the window,
+must be that cell, told by its place.  At 200 % the board's lines must be two
 pixels wide and as sharp as at 100 %: one colour over their whole width.
 """
 
@@ -103,6 +105,28 @@ def find(obj, role, name, depth=8):
     return None
 
 
+def safe_call(call):
+    """What a call on a remote object returns, or None when it fails."""
+    try:
+        return call()
+    except Exception:  # noqa: BLE001 - a D-Bus error: nothing found
+        return None
+
+
+def place(obj):
+    """A board cell's place as a screen reader's table commands tell it,
+    "Spalte 5, Zeile 4", or what else the object is."""
+    if obj is None:
+        return "nothing"
+    try:
+        if role_name(obj) != "table cell":
+            return f"the {role_name(obj)} '{obj.name}'"
+        table, index = obj.parent.queryTable(), obj.getIndexInParent()
+        return f"Spalte {table.getColumnAtIndex(index) + 1}, Zeile {table.getRowAtIndex(index) + 1}"
+    except Exception as error:  # noqa: BLE001 - gone meanwhile
+        return f"an object that is gone ({error})"
+
+
 def wait_until(what, predicate):
     deadline = time.monotonic() + TIMEOUT
     while not predicate():
@@ -180,11 +204,18 @@ def at_scale(game, scale):
                                f"{got[2]} x {got[3]} at ({got[0]}, {got[1]})")
         # What a magnifier or Orca's mouse review finds under a point of the
         # screen: the cell whose frame is there, in the middle and near its
-        # corner.
+        # corner.  Asked of the board, and of the window, where a client
+        # that knows only the pointer starts.  Before the first puzzle every
+        # cell is named "leer", so the cell found is told by its place in
+        # the table.
+        window = next((w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+                       if w is not None and w.name == "Kelmarinspiel"), None)
+        check(window is not None, "the window is on the bus")
         for px, py in ((x + width // 2, y + height // 2), (x + 3 * scale, y + 3 * scale)):
-            found = board.queryComponent().getAccessibleAtPoint(px, py, pyatspi.DESKTOP_COORDS)
-            name = found.name if found is not None else None
-            check(name == cell.name, f"at ({px}, {py}) the board has the cell '{cell.name}': {name!r}")
+            for asked, start in (("board", board), ("window", window)):
+                found = safe_call(lambda: start.queryComponent().getAccessibleAtPoint(px, py, pyatspi.DESKTOP_COORDS))
+                check(place(found) == f"Spalte {COLUMN}, Zeile {ROW}",
+                      f"at ({px}, {py}) the {asked} has the cell of column {COLUMN}, row {ROW}: {place(found)}")
 
         # Around the extents, as far again on every side.
         area = (x - width, y - height, 3 * width, 3 * height)

@@ -24,7 +24,9 @@ Steps and what Orca must say:
      move, the whole row, letter by letter, where the row changed;
   4. Space on a filler cell: its new state, once;
   5. the keypad: keypad 2 and keypad Enter are Orca's (its desktop
-     layout's review and where-am-I), with Num Lock off and on alike;
+     layout's review and where-am-I), with Num Lock off and on alike; a key
+     that Qt's bridge passed to the game because Orca answered too late
+     is pressed again;
   6. letters as typed, though Qt's bridge holds each key for Orca: two
      letters 1.5 s apart are two jumps, two typed together a pair, and a
      lone letter and then a pair 1.5 s later the jump and that pair;
@@ -37,7 +39,9 @@ Steps and what Orca must say:
      seconds are printed, per word and in all, as figures, not checks.
 With --report it prints every speech line with its time and asserts only
 that the steps can be played; with KELMARIN_ORCA_DEBUG=FILE it keeps Orca's
-whole debug file there (and its output in FILE.log).
+whole debug file there (and its output in FILE.log).  With
+KELMARIN_ORCA_UNTIL=keypad it stops after step 5, for running the keypad
+case many times.
 """
 
 import os
@@ -61,9 +65,19 @@ from orca_player import (CELL_LINE, LINE, NEXT_LETTERS, NO_PAIR, PAIR, STATE, TI
 # sends are counted in the board's event tests.
 MAX_SILENCE = 10.0
 WORDS = ["HAUS", "MAUS", "MOND", "BROT"]
+# How often a keypad key is pressed again when Qt's bridge gave up waiting
+# for Orca's answer (see step 5).
+KEYPAD_TRIES = 5
 
 
-def play(orca, game_pid, report):
+def bridge_timeouts(game_log):
+    """How often Qt's accessibility bridge has so far given up waiting for
+    the screen reader's answer to a key, by the game's output."""
+    with open(game_log, errors="replace") as output:
+        return output.read().count("QSpiApplication::keyEventError")
+
+
+def play(orca, game_pid, game_log, report):
     since = orca.mark()
     app = game_app(game_pid)
     if not check(app is not None, "the game is on the accessibility bus"):
@@ -220,26 +234,50 @@ def play(orca, game_pid, report):
     # with Num Lock, and lets its digits through to the game (Enter stays
     # its where-am-I), whose answer must then be heard as the top row's is,
     # with nothing in front.
+    #
+    # Qt's bridge holds each key until the screen reader's registry has
+    # answered whether a screen reader takes it, and gives up after a tenth
+    # of a second: then it hands the key to the game and says so on its
+    # output ("QSpiApplication::keyEventError").  On a busy machine Orca may
+    # answer later than that, and the key is the game's for that reason
+    # alone.  So each key is judged by what happened to it: one the game
+    # answered while the bridge said it gave up is taken back (the game
+    # moved down for keypad 2 with Num Lock off) and pressed again once
+    # Orca is quiet, up to KEYPAD_TRIES times.
     through = orca.version >= (44,)
     for key, numlock in (("KP_Down", False), ("KP_Enter", False), ("KP_2", True), ("KP_Enter", True)):
         if numlock != player.numlock:
             keys("Num_Lock")
             player.numlock = numlock
             orca.quiet()
-        since = orca.mark()
-        keys(key)
-        orca.wait_for(f"anything for {key}", lambda line: True, since, timeout=10)
-        orca.quiet(1.0)
-        heard = [text.strip() for _, text in orca.lines[since:]]
+        for attempt in range(1, KEYPAD_TRIES + 1):
+            since = orca.mark()
+            bridge_gave_up = bridge_timeouts(game_log)
+            keys(key)
+            # Orca took more than 10 s to answer a keypad key beside six
+            # busy loops and a build.
+            orca.wait_for(f"anything for {key}", lambda line: True, since, timeout=TIMEOUT)
+            orca.quiet(1.0)
+            heard = [text.strip() for _, text in orca.lines[since:]]
+            # The game's answers: one direction's letters, the next letters,
+            # or a move down, which reads row 3 (Orca's where-am-I names the
+            # cursor's cell and its place, "Spalte 1 von 14 Zeile 2 von 14").
+            from_game = [text for text in heard if LINE.match(text.strip(" .")) or NEXT_LETTERS.search(text)]
+            if [text for text in heard if CELL_LINE.match(text)] == row(3):
+                from_game.append("row 3")
+            # Only a key the game answered can have been passed on: the
+            # bridge also gives up on the release of a key Orca took.
+            if numlock and through and key == "KP_2" or not from_game or \
+                    bridge_timeouts(game_log) == bridge_gave_up:
+                break
+            log(f"Num Lock {'on' if numlock else 'off'}, {key}: Qt's bridge gave up waiting for Orca and passed "
+                f"the key to the game (try {attempt} of {KEYPAD_TRIES}); Orca said {heard}")
+            if key == "KP_Down" and not numlock:
+                keys("Up")
+            orca.quiet()
         log(f"Num Lock {'on' if numlock else 'off'}, {key}: Orca said {heard}")
         if report:
             continue
-        # The game's answers: one direction's letters, the next letters, or
-        # a move down, which reads row 3 (Orca's where-am-I names the
-        # cursor's cell and its place, "Spalte 1 von 14 Zeile 2 von 14").
-        from_game = [text for text in heard if LINE.match(text.strip(" .")) or NEXT_LETTERS.search(text)]
-        if [text for text in heard if CELL_LINE.match(text)] == row(3):
-            from_game.append("row 3")
         if numlock and through and key == "KP_2":
             answered = [text for text in heard if LINE.match(text.strip(" ."))]
             check(answered and not any("Benachrichtigung" in text for text in heard),
@@ -251,6 +289,9 @@ def play(orca, game_pid, report):
     if player.numlock:
         keys("Num_Lock")
         orca.quiet()
+    if os.environ.get("KELMARIN_ORCA_UNTIL") == "keypad":
+        log("KELMARIN_ORCA_UNTIL=keypad: stopping after the keypad")
+        return
 
     # 6. Letters as the player typed them.  Orca has Qt's accessibility
     # bridge hold every key until it has said it does not want it; the key
@@ -407,8 +448,8 @@ def main():
         log(f"Orca is up after {orca.lines[-1][0]:.1f} s")
         game_log = os.path.join(work, "game.log")
         game_process = subprocess.Popen([game], stdout=open(game_log, "w"), stderr=subprocess.STDOUT)
-        play(orca, game_process.pid, report)
-        if not failures:
+        play(orca, game_process.pid, game_log, report)
+        if not failures and os.environ.get("KELMARIN_ORCA_UNTIL") != "keypad":
             # The win box closed: the game ends by itself.
             try:
                 status = game_process.wait(30)

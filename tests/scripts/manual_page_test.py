@@ -6,7 +6,8 @@
 Renders the page (the build's kelmarin.6.gz, as it is installed) with man
 itself, 80 columns wide, and reads its section TASTATUR as a player does:
 each key, then what it does.  Every key the game has on the board must be
-there, named by the key the game takes for it.  Needs man (Debian: man-db).
+there, named by the key the game takes for it, and 1, 2 and 3 each with the
+direction the game reads for it.  Needs man (Debian: man-db).
 """
 
 import os
@@ -31,6 +32,10 @@ KEYS = [
     ("Esc", "bricht die Suche nach Plätzen für die Wörter ab"),
 ]
 
+# What each number key reads, as the page says it: the directions the
+# game's 1, 2 and 3 read in.
+DIRECTIONS = [("1", "nach rechts"), ("2", "nach unten"), ("3", "schräg nach rechts unten")]
+
 
 def rendered():
     env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MAN_KEEP_FORMATTING="")
@@ -54,6 +59,17 @@ class ManualPage(unittest.TestCase):
                 self.assertNotEqual(at, -1, f"the page never says that a key {does}")
                 shown = text[max(0, at - len(key) - 1):at].strip()
                 self.assertEqual(shown, key, f"the key that {does} is not {key}: ...{text[max(0, at - 40):at]}")
+
+    def test_says_which_way_each_number_key_reads(self):
+        page = " ".join(rendered().split())
+        start = page.find(KEYS[7][1])
+        self.assertNotEqual(start, -1, "the page never says what 1, 2 and 3 do")
+        entry = page[start:page.find(" F5 ", start)]
+        for digit, way in DIRECTIONS:
+            with self.subTest(key=digit):
+                said = re.search(rf"\b{digit} (schräg nach rechts unten|nach rechts|nach unten)\b", entry)
+                self.assertIsNotNone(said, f"the page never says which way {digit} reads: {entry}")
+                self.assertEqual(said.group(1), way, f"the page says {digit} reads {said.group(1)}: {entry}")
 
 
 if __name__ == "__main__":

@@ -783,7 +783,8 @@ TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
 // comes round to that cell last; the first letter's own jump comes first,
 // as it does alone; the cell a letter's jump lands on is given the focus
 // only once no second letter came, so that a screen reader does not read it
-// between the second letter and the pair's answer.  The bigger puzzle
+// between the second letter and the pair's answer, and a cell is given the
+// focus once for each time the frame comes to it.  The bigger puzzle
 // before leaves X in the hidden cells.
 TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
 {
@@ -803,17 +804,12 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     spaceAfterJump.push_back("news: ausgewählt");
 #endif
-    // The only M, at the top left, goes on with A three ways.
-    const std::vector<std::string> oneM = {"MAUS",
-                                           "AAQB",
-                                           "UBZA"};
     const struct {
         const char* what;
         std::vector<int> moves;  // from column 1, row 1
         std::vector<Key> keys;
         std::vector<std::string> told;  // news and focus, in order
         std::string cursor;
-        const std::vector<std::string>* board = nullptr;  // the grid above unless given
     } cases[] = {
         {"M, A: where M's own jump landed, an A below", {}, {m, {Qt::Key_A}},
          {"news: rechts Rand, unten A, schräg Rand", "news: unten: A", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
@@ -851,14 +847,20 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
          {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
         {"Space right after a jump: the cell's focus first, then its mark", {}, {m, {Qt::Key_Space}},
          spaceAfterJump, "4,2"},
-        {"M, A on the only M, where the frame is: the answer says whether it is marked", {}, {m, {Qt::Key_A}},
-         {"news: Kein weiteres M auf dem Feld", "news: rechts: A, U, S; unten: A, U; schräg: A, Z; nicht markiert"},
-         "1,1", &oneM},
+        {"an arrow right after a jump: the new cell's focus, once", {}, {m, {Qt::Key_Left}},
+         {"news: rechts Rand, unten A, schräg Rand", "focus: Q, Spalte 3, Zeile 2"}, "3,2"},
+        {"U, B standing on the only U a B follows: the jump goes on, the pair comes back to it",
+         {Qt::Key_Down, Qt::Key_Down}, {{Qt::Key_U, 1000}, {Qt::Key_B}},
+         {"news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}, "1,3"},
+        {"Q, M standing on the only Q: the cell keeps the focus it has, is not read again, and the answer says "
+         "whether it is marked",
+         {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}, {{Qt::Key_Q, 1000}, {Qt::Key_M}},
+         {"news: Kein weiteres Q auf dem Feld", "news: rechts: M; unten: M; nicht markiert"}, "3,2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         showFixedGrid(bigger, 4);
-        showFixedGrid(c.board ? *c.board : grid, 4);
+        showFixedGrid(grid, 4);
         focusBoardAfter(c.moves);
         for (size_t k = 0; k < c.keys.size(); ++k) {
             const Key& key = c.keys[k];

@@ -274,6 +274,26 @@ TEST_F(KeyboardTest, DuringAGenerationSpaceIsIgnoredAndEscapeStops)
     EXPECT_EQ(rt.boxesTitled(u"Schwerer Ausnahmefehler !").size(), 1u);
 }
 
+// F6 takes the focus back to the control it came from only while that can
+// take it: "Wörter verstecken" is off while words are hidden, and F6 then
+// goes to the first word box instead of staying on the board.
+TEST_F(KeyboardTest, F6BackToAControlSwitchedOffMeanwhileGoesToTheFirstBox)
+{
+    showSmallPuzzle();
+    form->bVerstecken()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_F6);
+    ASSERT_EQ(form->focusWidget(), form->board());
+    form->setHideButtonEnabled(false);
+    press(Qt::Key_F6);
+    EXPECT_EQ(form->focusWidget(), form->wo(1)) << "focus on " << form->focusWidget()->metaObject()->className();
+    form->setHideButtonEnabled(true);
+    // Switched on again, it is where F6 goes back to.
+    form->bVerstecken()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_F6);
+    press(Qt::Key_F6);
+    EXPECT_EQ(form->focusWidget(), form->bVerstecken());
+}
+
 // A letter key jumps to the next cell with that letter in reading order,
 // from the cell after the cursor round to the first cell; Enter and letters
 // keep to the board.
@@ -464,6 +484,73 @@ TEST_F(KeyboardTest, KeysHeldByAScreenReaderCountAsTypedWhenTheyWere)
         EXPECT_EQ(where(cursor()), "1,1") << "the reader still holds the keys";
         reader.letGo();
         EXPECT_EQ(where(cursor()), where(c.cursor));
+
+// Any key of the board's between two letters parts them, however quickly
+// they come: M, Space, A marks the M the frame went to and then goes on
+// to the next A, as a player pressing them one by one means.
+TEST_F(KeyboardTest, AKeyOfTheBoardsBetweenTwoLettersMakesThemTwoJumps)
+{
+    const struct {
+        const char* what;
+        int key;
+    } between[] = {
+        {"Space", Qt::Key_Space}, {"Enter", Qt::Key_Return}, {"1", Qt::Key_1},
+        {"2", Qt::Key_2},         {"3", Qt::Key_3},          {"F5", Qt::Key_F5},
+    };
+    for (const auto& b : between) {
+        SCOPED_TRACE(b.what);
+        showFixedGrid({"MAUS",
+                       "AAQM",
+                       "UBMA"},
+                      4);
+        form->focusWord(1);
+        press(Qt::Key_F6);
+        press(Qt::Key_M);
+        ASSERT_EQ(where(cursor()), "4,2") << "the M after the first cell";
+        press(b.key, Qt::NoModifier, 100);
+        press(Qt::Key_A, Qt::NoModifier, 100);
+        EXPECT_EQ(where(cursor()), "4,3") << "the next A after the M, not an M an A follows";
+        press(Qt::Key_F6);
+    }
+}
+
+// On the largest board the last column and row hold letters like any
+// other: a pair whose second letter stands there is found, to the right,
+// down and diagonally.  Each pair's first letter comes earlier once more,
+// without the second after it, so that only the pair reaches the cell.
+TEST_F(KeyboardTest, APairReachesIntoTheLastColumnAndRowOfTheLargestBoard)
+{
+    std::vector<std::string> rows(32, std::string(32, 'Z'));
+    const auto put = [&rows](int column, int row, char letter) {
+        rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = letter;
+    };
+    put(2, 2, 'B');
+    put(31, 5, 'B');
+    put(32, 5, 'C');  // right, into the last column
+    put(3, 3, 'D');
+    put(5, 31, 'D');
+    put(5, 32, 'E');  // down, into the last row
+    put(4, 4, 'F');
+    put(31, 31, 'F');
+    put(32, 32, 'G');  // diagonally, into the last cell
+    const struct {
+        const char* what;
+        int first, second;
+        Place cursor;
+    } pairs[] = {
+        {"B, C: C in column 32", Qt::Key_B, Qt::Key_C, {31, 5}},
+        {"D, E: E in row 32", Qt::Key_D, Qt::Key_E, {5, 31}},
+        {"F, G: G in column 32, row 32", Qt::Key_F, Qt::Key_G, {31, 31}},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        showFixedGrid(rows, 20);
+        form->focusWord(1);
+        press(Qt::Key_F6);
+        press(pair.first);
+        press(pair.second, Qt::NoModifier, 100);
+        EXPECT_EQ(where(cursor()), where(pair.cursor));
+        press(Qt::Key_F6);
     }
 }
 
