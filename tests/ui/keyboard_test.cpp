@@ -484,6 +484,8 @@ TEST_F(KeyboardTest, KeysHeldByAScreenReaderCountAsTypedWhenTheyWere)
         EXPECT_EQ(where(cursor()), "1,1") << "the reader still holds the keys";
         reader.letGo();
         EXPECT_EQ(where(cursor()), where(c.cursor));
+    }
+}
 
 // Any key of the board's between two letters parts them, however quickly
 // they come: M, Space, A marks the M the frame went to and then goes on
