@@ -34,6 +34,18 @@ void keepTitleWhole(QMessageBox& box)
         grid->addItem(titleRoom(box, *grid), 0, 0, 1, grid->columnCount());
 }
 
+// A box's question as its description.  Orca 48 reads a new box as its
+// title, its role and then its description, and only without one the box's
+// labels, of those it finds showing when it gets round to the box: the
+// label's own showing sometimes came after that, and a size prompt was
+// heard as "Zeilenanzahl Dialog" alone.  Orca 43 reads the labels first
+// and the description only where it finds none, so it says the question
+// once as before.
+void tellScreenReaders(QDialog& box, const QString& question)
+{
+    box.setAccessibleDescription(question);
+}
+
 }  // namespace
 
 QtRuntime::QtRuntime()
@@ -76,6 +88,7 @@ int QtRuntime::MsgBox(const std::u16string& prompt, int buttons, const std::u16s
     box.setWindowTitle(QString::fromStdU16String(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(displayText(prompt));
+    tellScreenReaders(box, box.text());
     box.setIcon((buttons & 0x70) == Box::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon);
     int answer = Box::Ok;
     if ((buttons & 7) == Box::RetryCancel) {
@@ -104,6 +117,7 @@ std::u16string QtRuntime::InputBox(const std::u16string& prompt, const std::u16s
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(QString::fromStdU16String(title));
     dialog.setLabelText(displayText(prompt));
+    tellScreenReaders(dialog, dialog.labelText());
     // The prompt is our text, never markup.
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);

@@ -8,6 +8,7 @@
 #include "word_box.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFont>
@@ -41,6 +42,7 @@ struct SeenBox {
     QStringList buttons;
     bool plainText = false;
     int width = 0;
+    QString description;  // what a screen reader is told the box says
 };
 
 // Answers each modal box in turn with the next scripted step.  A box nobody
@@ -108,6 +110,8 @@ private:
         SeenBox box;
         box.title = w->windowTitle();
         box.width = w->width();
+        if (QAccessibleInterface* told = QAccessible::queryAccessibleInterface(w))
+            box.description = told->text(QAccessible::Description);
         if (auto* m = qobject_cast<QMessageBox*>(w)) {
             box.text = m->text();
             box.icon = m->icon();
@@ -210,6 +214,9 @@ TEST_F(RealDialogsTest, HelpThenARejectedWordThenGiveUp)
     EXPECT_EQ(driver.seen[2].text, QStringLiteral("Nobody is perfect ..."));
     EXPECT_TRUE(rt.Ending());
     EXPECT_FALSE(form.isVisible());
+    // A screen reader is told each box's text itself, not only through its
+    // labels, which it may find still hidden as the box comes up.
+    for (const SeenBox& box : driver.seen) EXPECT_EQ(box.description, box.text) << box.title.toStdString();
 }
 
 TEST_F(RealDialogsTest, SizesAreAskedUntilValidAndTheWinEndsTheGame)
@@ -244,6 +251,7 @@ TEST_F(RealDialogsTest, SizesAreAskedUntilValidAndTheWinEndsTheGame)
     EXPECT_EQ(driver.seen[4].icon, QMessageBox::NoIcon);
     EXPECT_TRUE(rt.Ending());
     EXPECT_FALSE(form.isVisible());
+    for (const SeenBox& box : driver.seen) EXPECT_EQ(box.description, box.text) << box.title.toStdString();
 }
 
 TEST_F(RealDialogsTest, TheRetryBoxOffersRetryAndCancelAndEscapeCancels)
@@ -260,6 +268,7 @@ TEST_F(RealDialogsTest, TheRetryBoxOffersRetryAndCancelAndEscapeCancels)
     EXPECT_EQ(retry.text, QStringLiteral("Generieren nicht möglich - Bitte Grenzen vergrößern !!!"));
     EXPECT_EQ(retry.icon, QMessageBox::Warning);
     EXPECT_EQ(retry.buttons, (QStringList{QStringLiteral("Wiederholen"), QStringLiteral("Abbrechen")}));
+    EXPECT_EQ(retry.description, retry.text);
     EXPECT_FALSE(state.GenOK);
     EXPECT_TRUE(form.bVerstecken()->isEnabled());
     EXPECT_FALSE(form.genStatus()->isVisible());
