@@ -36,6 +36,9 @@ constexpr QAccessible::Event kNews = QAccessible::Announcement;
 #else
 constexpr QAccessible::Event kNews = QAccessible::ObjectShow;
 #endif
+// Built with Qt 6.8, for Orca 48, a letter's jump gives its cell the focus
+// at once, before its news; before, only once a pair can no longer come.
+constexpr bool kJumpFocusFirst = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 
 void hear(QAccessibleEvent* event)
 {
@@ -702,17 +705,23 @@ TEST_F(BoardEventsTest, AFoundWordTellsHowManyAreLeft)
 
 // A letter key lands on a candidate for a word's first letter and tells at
 // once the next letter each way; Enter tells the same and the place.
-// The news comes before the cell's focus, so that a screen reader, which
-// speaks in the order it hears and reads a new row whole, says it first.
+// The news comes before the cell's focus, so that Orca 43, which speaks in
+// the order it hears and reads a new row whole, says it first; built with
+// Qt 6.8, for Orca 48, which takes up a focus first whatever the order and
+// stops speaking at each, the focus comes first.
 // The small board comes after a bigger one, whose letters stay in the cells
 // it hid: a jump must neither land there nor read from there.
-TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
+TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersAndFocusesItsCell)
 {
     const std::vector<std::string> bigger = {"ZZZZZZMM", "ZZZZZZMM", "ZZZZZZMM", "ZZZZZZMM", "MMMMMMMZ"};
     const std::vector<std::string> grid = {"HAUSXY",
                                            "MHQBRK",
                                            "ONDHEL",
                                            "TIERHP"};
+    // A jump's news and its cell's focus, in the order this build sends them.
+    const auto jump = [](const std::string& news, const std::string& focus) {
+        return kJumpFocusFirst ? std::vector<std::string>{focus, news} : std::vector<std::string>{news, focus};
+    };
     const struct {
         const char* what;
         std::vector<int> moves;  // from column 1, row 1
@@ -721,19 +730,19 @@ TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
         std::vector<std::string> told;  // news and focus, in order
     } cases[] = {
         {"within the row", {}, Qt::Key_S, {},
-         {"news: rechts X, unten B, schräg R", "focus: S, Spalte 4, Zeile 1"}},
+         jump("news: rechts X, unten B, schräg R", "focus: S, Spalte 4, Zeile 1")},
         {"to another row, with Shift", {}, Qt::Key_Q, Qt::ShiftModifier,
-         {"news: rechts B, unten D, schräg H", "focus: Q, Spalte 3, Zeile 2"}},
+         jump("news: rechts B, unten D, schräg H", "focus: Q, Spalte 3, Zeile 2")},
         {"past the hidden M at the end of row 1", {Qt::Key_Right}, Qt::Key_M, {},
-         {"news: rechts H, unten O, schräg N", "focus: M, Spalte 1, Zeile 2"}},
+         jump("news: rechts H, unten O, schräg N", "focus: M, Spalte 1, Zeile 2")},
         {"round from the last H to the first", {Qt::Key_End, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, Qt::Key_H,
-         {}, {"news: rechts A, unten M, schräg H", "focus: H, Spalte 1, Zeile 1"}},
+         {}, jump("news: rechts A, unten M, schräg H", "focus: H, Spalte 1, Zeile 1")},
         {"to the right edge, beside hidden cells", {}, Qt::Key_Y, {},
-         {"news: rechts Rand, unten K, schräg Rand", "focus: Y, Spalte 6, Zeile 1"}},
+         jump("news: rechts Rand, unten K, schräg Rand", "focus: Y, Spalte 6, Zeile 1")},
         {"to the bottom edge, above hidden cells", {}, Qt::Key_T, {},
-         {"news: rechts I, unten Rand, schräg Rand", "focus: T, Spalte 1, Zeile 4"}},
+         jump("news: rechts I, unten Rand, schräg Rand", "focus: T, Spalte 1, Zeile 4")},
         {"to the corner", {}, Qt::Key_P, {},
-         {"news: rechts Rand, unten Rand, schräg Rand", "focus: P, Spalte 6, Zeile 4"}},
+         jump("news: rechts Rand, unten Rand, schräg Rand", "focus: P, Spalte 6, Zeile 4")},
         {"from the only Q", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}, Qt::Key_Q, {},
          {"news: Kein weiteres Q auf dem Feld"}},
         {"a letter only the hidden cells have", {}, Qt::Key_Z, {}, {"news: Kein Z auf dem Feld"}},
@@ -753,8 +762,9 @@ TEST_F(BoardEventsTest, ALetterJumpTellsTheNextLettersBeforeTheCellsFocus)
         QApplication::sendEvent(form->board(), &held);
         press(Qt::Key_Return);
         if (c.told.size() == 2) {
-            const std::string news = c.told.front().substr(std::strlen("news: "));
-            const std::string focus = c.told.back().substr(std::strlen("focus: "));
+            const bool focusFirst = c.told.front().starts_with("focus: ");
+            const std::string news = c.told[focusFirst ? 1 : 0].substr(std::strlen("news: "));
+            const std::string focus = c.told[focusFirst ? 0 : 1].substr(std::strlen("focus: "));
             EXPECT_EQ(notices(), std::vector<std::string>{news + focus.substr(1)});
         }
         EXPECT_EQ(focusedCells(), std::vector<std::string>{});
@@ -799,59 +809,74 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
         bool held = false;
     };
     const Key m{Qt::Key_M, 1000};
-    // Where Qt carries announcements (6.8), Space tells the new state too.
-    std::vector<std::string> spaceAfterJump{"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"};
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    spaceAfterJump.push_back("news: ausgewählt");
-#endif
     const struct {
         const char* what;
         std::vector<int> moves;  // from column 1, row 1
         std::vector<Key> keys;
         std::vector<std::string> told;  // news and focus, in order
         std::string cursor;
+        // Where a Qt 6.8 build sends otherwise: a jump's focus at once, and a
+        // pair on the cell that has it says whether it is marked.
+        std::vector<std::string> told68 = {};
     } cases[] = {
         {"M, A: where M's own jump landed, an A below", {}, {m, {Qt::Key_A}},
-         {"news: rechts Rand, unten A, schräg Rand", "news: unten: A", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
+         {"news: rechts Rand, unten A, schräg Rand", "news: unten: A", "focus: M, Spalte 4, Zeile 2"}, "4,2",
+         {"focus: M, Spalte 4, Zeile 2", "news: rechts Rand, unten A, schräg Rand", "news: unten: A; nicht markiert"}},
         {"M, A again: the next such M", {Qt::Key_Down, Qt::Key_End}, {m, {Qt::Key_A}},
-         {"news: rechts A, unten Rand, schräg Rand", "news: rechts: A", "focus: M, Spalte 3, Zeile 3"}, "3,3"},
+         {"news: rechts A, unten Rand, schräg Rand", "news: rechts: A", "focus: M, Spalte 3, Zeile 3"}, "3,3",
+         {"focus: M, Spalte 3, Zeile 3", "news: rechts A, unten Rand, schräg Rand", "news: rechts: A; nicht markiert"}},
         {"round to the first M, which goes on with A three ways",
          {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}, {m, {Qt::Key_A}},
          {"news: rechts A, unten A, schräg A", "news: rechts: A, U, S; unten: A, U; schräg: A, M",
-          "focus: M, Spalte 1, Zeile 1"}, "1,1"},
+          "focus: M, Spalte 1, Zeile 1"}, "1,1",
+         {"focus: M, Spalte 1, Zeile 1", "news: rechts A, unten A, schräg A",
+          "news: rechts: A, U, S; unten: A, U; schräg: A, M; nicht markiert"}},
         {"U, B: on past the U the first jump found, whose cell is never read", {}, {{Qt::Key_U, 1000}, {Qt::Key_B}},
-         {"news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}, "1,3"},
+         {"news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}, "1,3",
+         {"focus: U, Spalte 3, Zeile 1", "news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}},
         {"with Shift", {}, {{Qt::Key_U, 1000, Qt::ShiftModifier}, {Qt::Key_B, 100, Qt::ShiftModifier}},
-         {"news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}, "1,3"},
+         {"news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}, "1,3",
+         {"focus: U, Spalte 3, Zeile 1", "news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}},
         {"S, X: only the hidden cells beside the S hold an X", {}, {{Qt::Key_S, 1000}, {Qt::Key_X}},
          {"news: rechts Rand, unten M, schräg Rand", "news: Kein S, dem ein X folgt", "focus: S, Spalte 4, Zeile 1"},
-         "4,1"},
+         "4,1",
+         {"focus: S, Spalte 4, Zeile 1", "news: rechts Rand, unten M, schräg Rand", "news: Kein S, dem ein X folgt"}},
         {"a letter the board lacks, then one it has", {}, {{Qt::Key_Z, 1000}, {Qt::Key_A}},
          {"news: Kein Z auf dem Feld", "news: Kein Z, dem ein A folgt"}, "1,1"},
         {"the second a second later: two jumps", {}, {m, {Qt::Key_A, 1000}},
          {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2",
-          "news: rechts Rand, unten Rand, schräg Rand", "focus: A, Spalte 4, Zeile 3"}, "4,3"},
+          "news: rechts Rand, unten Rand, schräg Rand", "focus: A, Spalte 4, Zeile 3"}, "4,3",
+         {"focus: M, Spalte 4, Zeile 2", "news: rechts Rand, unten A, schräg Rand", "focus: A, Spalte 4, Zeile 3", "news: rechts Rand, unten Rand, schräg Rand"}},
         {"the same letter twice: the next one, as a list goes on", {}, {m, {Qt::Key_M}},
          {"news: rechts Rand, unten A, schräg Rand", "news: rechts A, unten Rand, schräg Rand",
-          "focus: M, Spalte 3, Zeile 3"}, "3,3"},
+          "focus: M, Spalte 3, Zeile 3"}, "3,3",
+         {"focus: M, Spalte 4, Zeile 2", "news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 3, Zeile 3", "news: rechts A, unten Rand, schräg Rand"}},
         {"a third letter starts anew", {}, {m, {Qt::Key_A}, {Qt::Key_U}},
          {"news: rechts Rand, unten A, schräg Rand", "news: unten: A", "focus: M, Spalte 4, Zeile 2",
-          "news: rechts B, unten Rand, schräg Rand", "focus: U, Spalte 1, Zeile 3"}, "1,3"},
+          "news: rechts B, unten Rand, schräg Rand", "focus: U, Spalte 1, Zeile 3"}, "1,3",
+         {"focus: M, Spalte 4, Zeile 2", "news: rechts Rand, unten A, schräg Rand", "news: unten: A; nicht markiert", "focus: U, Spalte 1, Zeile 3", "news: rechts B, unten Rand, schräg Rand"}},
         {"an arrow between: no pair", {}, {m, {Qt::Key_Left}, {Qt::Key_A}},
          {"news: rechts Rand, unten A, schräg Rand", "focus: Q, Spalte 3, Zeile 2",
-          "news: rechts Rand, unten Rand, schräg Rand", "focus: A, Spalte 4, Zeile 3"}, "4,3"},
+          "news: rechts Rand, unten Rand, schräg Rand", "focus: A, Spalte 4, Zeile 3"}, "4,3",
+         {"focus: M, Spalte 4, Zeile 2", "news: rechts Rand, unten A, schräg Rand", "focus: Q, Spalte 3, Zeile 2", "focus: A, Spalte 4, Zeile 3", "news: rechts Rand, unten Rand, schräg Rand"}},
         {"Ctrl+A between: no pair", {}, {m, {Qt::Key_A, 100, Qt::ControlModifier}, {Qt::Key_A}},
          {"news: rechts Rand, unten A, schräg Rand", "news: rechts Rand, unten Rand, schräg Rand",
-          "focus: A, Spalte 4, Zeile 3"}, "4,3"},
+          "focus: A, Spalte 4, Zeile 3"}, "4,3",
+         {"focus: M, Spalte 4, Zeile 2", "news: rechts Rand, unten A, schräg Rand", "focus: A, Spalte 4, Zeile 3", "news: rechts Rand, unten Rand, schräg Rand"}},
         {"a held second letter asks nothing", {}, {m, {Qt::Key_A, 100, {}, true}},
-         {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"}, "4,2"},
+         {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"}, "4,2",
+         {"focus: M, Spalte 4, Zeile 2", "news: rechts Rand, unten A, schräg Rand"}},
         {"Space right after a jump: the cell's focus first, then its mark", {}, {m, {Qt::Key_Space}},
-         spaceAfterJump, "4,2"},
+         {"news: rechts Rand, unten A, schräg Rand", "focus: M, Spalte 4, Zeile 2"}, "4,2",
+         // Where Qt carries announcements (6.8), Space tells the new state too.
+         {"focus: M, Spalte 4, Zeile 2", "news: rechts Rand, unten A, schräg Rand", "news: ausgewählt"}},
         {"an arrow right after a jump: the new cell's focus, once", {}, {m, {Qt::Key_Left}},
-         {"news: rechts Rand, unten A, schräg Rand", "focus: Q, Spalte 3, Zeile 2"}, "3,2"},
+         {"news: rechts Rand, unten A, schräg Rand", "focus: Q, Spalte 3, Zeile 2"}, "3,2",
+         {"focus: M, Spalte 4, Zeile 2", "news: rechts Rand, unten A, schräg Rand", "focus: Q, Spalte 3, Zeile 2"}},
         {"U, B standing on the only U a B follows: the jump goes on, the pair comes back to it",
          {Qt::Key_Down, Qt::Key_Down}, {{Qt::Key_U, 1000}, {Qt::Key_B}},
-         {"news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}, "1,3"},
+         {"news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}, "1,3",
+         {"focus: U, Spalte 3, Zeile 1", "news: rechts S, unten Q, schräg M", "news: rechts: B, M, A", "focus: U, Spalte 1, Zeile 3"}},
         {"Q, M standing on the only Q: the cell keeps the focus it has, is not read again, and the answer says "
          "whether it is marked",
          {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}, {{Qt::Key_Q, 1000}, {Qt::Key_M}},
@@ -877,7 +902,7 @@ TEST_F(BoardEventsTest, TwoLettersTypedAsOneGoToTheCellsThatGoOnWithTheSecond)
             }
         }
         waitOutPair();
-        EXPECT_EQ(newsAndFocus(), c.told);
+        EXPECT_EQ(newsAndFocus(), kJumpFocusFirst && !c.told68.empty() ? c.told68 : c.told);
         // Read late, the news before the last says nothing, and never a
         // later sentence, which would be heard twice.
         std::vector<std::string> late = notices();
