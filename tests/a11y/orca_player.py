@@ -86,6 +86,7 @@ class Orca:
         self.start = time.monotonic()
         self._file = None
         self._partial = ""
+        self._open_speech = None  # an utterance whose first line has come
 
     def poll(self):
         if self._file is None:
@@ -99,6 +100,15 @@ class Orca:
         text = self._partial + chunk
         *complete, self._partial = text.split("\n")
         for line in complete:
+            # Orca 48 writes an utterance with a line break in it (a box's
+            # two-line question) over two lines of its file, the second
+            # indented.
+            if self._open_speech is not None:
+                line = self._open_speech + " " + line.strip()
+                self._open_speech = None
+            elif "SPEECH OUTPUT: '" in line and not SPEECH.search(line):
+                self._open_speech = line
+                continue
             match = SPEECH.search(line)
             if match and match.group(1).strip():
                 self.lines.append((now, match.group(1)))

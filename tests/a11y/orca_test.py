@@ -16,7 +16,8 @@ are read over AT-SPI, to know where the words are.
 Steps and what Orca must say:
   1. the first word box with its whole word ("Hier");
   2. three words typed, the fourth box emptied, "Wörter verstecken" pressed;
-     the proposal read whole ("14"); both size prompts answered with Enter;
+     each prompt's question heard ("Bitte geben Sie die Spaltenanzahl
+     ein!") and its proposal read whole ("14"); both answered with Enter;
      Orca speaks again within MAX_SILENCE of the last Enter (the figures
      from the button to the first prompt, between the prompts and from the
      last Enter on are printed);
@@ -41,7 +42,7 @@ With --report it prints every speech line with its time and asserts only
 that the steps can be played; with KELMARIN_ORCA_DEBUG=FILE it keeps Orca's
 whole debug file there (and its output in FILE.log).  With
 KELMARIN_ORCA_UNTIL=keypad it stops after step 5, for running the keypad
-case many times.
+case many times, and with KELMARIN_ORCA_UNTIL=prompts after step 2.
 """
 
 import os
@@ -112,6 +113,10 @@ def play(orca, game_pid, game_log, report):
     prompt = orca.said(since, "Spaltenanzahl")
     if prompt is None:
         return
+    # Each prompt's question, whichever way Orca comes to the box: with
+    # the box, or with its field.
+    orca.wait_for("the first prompt's question", lambda line: "Bitte geben Sie die Spaltenanzahl ein!" in line,
+                  since, timeout=10)
     # How long the command kept Orca from the first prompt.  Only told: the
     # dialog itself comes late on a loaded machine.
     log(f"the first prompt was spoken {orca.lines[prompt][0] - pressed:.2f} s after the button")
@@ -134,6 +139,9 @@ def play(orca, game_pid, game_log, report):
         return
     if "Zeilenanzahl" in orca.lines[prompt][1] and orca.wait_for("the proposal", field.match, prompt) is None:
         return
+    if orca.wait_for("the second prompt's question", lambda line: "Bitte geben Sie die Zeilenanzahl ein!" in line,
+                     since, timeout=10) is None:
+        return
     # The same step without a new board, printed beside the silence after
     # the last prompt, so that the figure shows what the machine made of it.
     reference = orca.lines[prompt][0] - between
@@ -153,6 +161,10 @@ def play(orca, game_pid, game_log, report):
         if not report:
             check(silence <= MAX_SILENCE, f"Orca speaks within {MAX_SILENCE} s of the last prompt "
                                           f"(after {silence:.2f} s)")
+
+    if os.environ.get("KELMARIN_ORCA_UNTIL") == "prompts":
+        log("KELMARIN_ORCA_UNTIL=prompts: stopping after the size prompts")
+        return
 
     board = find(app, "table", "Buchstabenfeld")
     deadline = time.monotonic() + TIMEOUT
@@ -449,7 +461,7 @@ def main():
         game_log = os.path.join(work, "game.log")
         game_process = subprocess.Popen([game], stdout=open(game_log, "w"), stderr=subprocess.STDOUT)
         play(orca, game_process.pid, game_log, report)
-        if not failures and os.environ.get("KELMARIN_ORCA_UNTIL") != "keypad":
+        if not failures and os.environ.get("KELMARIN_ORCA_UNTIL") not in ("keypad", "prompts"):
             # The win box closed: the game ends by itself.
             try:
                 status = game_process.wait(30)
