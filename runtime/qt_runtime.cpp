@@ -34,18 +34,6 @@ void keepTitleWhole(QMessageBox& box)
         grid->addItem(titleRoom(box, *grid), 0, 0, 1, grid->columnCount());
 }
 
-// A box's question as its description.  Orca 48 reads a new box as its
-// title, its role and then its description, and only without one the box's
-// labels, of those it finds showing when it gets round to the box: the
-// label's own showing sometimes came after that, and a size prompt was
-// heard as "Zeilenanzahl Dialog" alone.  Orca 43 reads the labels first
-// and the description only where it finds none, so it says the question
-// once as before.
-void tellScreenReaders(QDialog& box, const QString& question)
-{
-    box.setAccessibleDescription(question);
-}
-
 }  // namespace
 
 QtRuntime::QtRuntime()
@@ -88,7 +76,6 @@ int QtRuntime::MsgBox(const std::u16string& prompt, int buttons, const std::u16s
     box.setWindowTitle(QString::fromStdU16String(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(displayText(prompt));
-    tellScreenReaders(box, box.text());
     box.setIcon((buttons & 0x70) == Box::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon);
     int answer = Box::Ok;
     if ((buttons & 7) == Box::RetryCancel) {
@@ -117,7 +104,15 @@ std::u16string QtRuntime::InputBox(const std::u16string& prompt, const std::u16s
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(QString::fromStdU16String(title));
     dialog.setLabelText(displayText(prompt));
-    tellScreenReaders(dialog, dialog.labelText());
+    // The question as the box's description too.  A screen reader reads a
+    // new box by its title, its role, and its description or the labels
+    // that belong to nothing else; the question is the field's label, so
+    // Orca 43 and 48 said "Spaltenanzahl Dialog" alone, and the question
+    // only with the field, which they at times read without it.  Now Orca 48
+    // says it twice with the box and again with the field, Orca 43 once
+    // with each: more than needed, but never missing.  A message box's text
+    // belongs to no field, and both read it with the box.
+    dialog.setAccessibleDescription(dialog.labelText());
     // The prompt is our text, never markup.
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);

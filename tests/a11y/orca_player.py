@@ -100,13 +100,13 @@ class Orca:
         text = self._partial + chunk
         *complete, self._partial = text.split("\n")
         for line in complete:
-            # Orca 48 writes an utterance with a line break in it (a box's
-            # two-line question) over two lines of its file, the second
-            # indented.
+            # Orca 48 writes an utterance with line breaks in it (a box's
+            # two-line question) over as many lines of its file, the later
+            # ones indented.
             if self._open_speech is not None:
                 line = self._open_speech + " " + line.strip()
                 self._open_speech = None
-            elif "SPEECH OUTPUT: '" in line and not SPEECH.search(line):
+            if "SPEECH OUTPUT: '" in line and not SPEECH.search(line):
                 self._open_speech = line
                 continue
             match = SPEECH.search(line)
