@@ -45,6 +45,18 @@ protected:
         ASSERT_EQ(form->board()->cursor(), CellIndex(column, row));
     }
 
+    // A board where M goes on with A in every direction somewhere, and
+    // the frame on it, at the top left.
+    void onPairBoard()
+    {
+        showFixedGrid({"MAUS",
+                       "AAQM",
+                       "UBMA"},
+                      4);
+        form->focusWord(1);
+        press(Qt::Key_F6);
+    }
+
     int fillerCell() const
     {
         for (int c = 2; c <= 14; ++c)
@@ -377,12 +389,7 @@ TEST_F(KeyboardTest, ALetterKeyJumpsToTheNextCellWithThatLetter)
 // two jumps, as before.
 TEST_F(KeyboardTest, TwoLettersTypedAsOneMoveTheFrameToACellThatGoesOnWithTheSecond)
 {
-    showFixedGrid({"MAUS",
-                   "AAQM",
-                   "UBMA"},
-                  4);
-    form->focusWord(1);
-    press(Qt::Key_F6);
+    onPairBoard();
     const struct {
         const char* what;
         int first, second;
@@ -441,12 +448,7 @@ private:
 
 TEST_F(KeyboardTest, KeysHeldByAScreenReaderCountAsTypedWhenTheyWere)
 {
-    showFixedGrid({"MAUS",
-                   "AAQM",
-                   "UBMA"},
-                  4);
-    form->focusWord(1);
-    press(Qt::Key_F6);
+    onPairBoard();
     ASSERT_EQ(form->focusWidget(), form->board());
     QWindow* window = form->windowHandle();
     quint64 pressed = 10'000;  // the window system's clock, in milliseconds
@@ -501,12 +503,7 @@ TEST_F(KeyboardTest, AKeyOfTheBoardsBetweenTwoLettersMakesThemTwoJumps)
     };
     for (const auto& b : between) {
         SCOPED_TRACE(b.what);
-        showFixedGrid({"MAUS",
-                       "AAQM",
-                       "UBMA"},
-                      4);
-        form->focusWord(1);
-        press(Qt::Key_F6);
+        onPairBoard();
         press(Qt::Key_M);
         ASSERT_EQ(where(cursor()), "4,2") << "the M after the first cell";
         press(b.key, Qt::NoModifier, 100);
