@@ -182,25 +182,30 @@ def main():
         totals = [0, 0, 0, 0.0, 0.0]
         started = time.monotonic()
         rows = []
-        # Before each word the player asks which are left; after the last
-        # one the win box has the keyboard.
+        # The player asks which words are left first; after that each word
+        # found names the rest, and F5 is asked only where it does not.
+        # After the last one the win box has the keyboard.
         first = 0
         left = solver.words_left()
         if not check(bool(left), f"F5 names the words left: {left}"):
             return 1
         while left:
             word, word_started = left[0], time.monotonic()
+            solver.left_told = None
             found = solver.find(word, left)
             named = " ".join(w for w in left if solver.found(w))
+            asked = False
             if found and any(not solver.found(w) for w in left):
-                left = solver.words_left()
+                left, asked = solver.left_told, solver.left_told is None
+                if asked:
+                    left = solver.words_left()
                 if left is None:
                     return 1
             else:
                 left = []
             solver.finish()
-            # The F5 that named the next word belongs to it.
-            upto = len(solver.pressed) - (1 if left else 0)
+            # An F5 that named the next word belongs to it.
+            upto = len(solver.pressed) - (1 if left and asked else 0)
             rows.append((named or word, solver.pressed[first:upto], time.monotonic() - word_started))
             first = upto
             if not check(found, f"Orca says {word} is found"):

@@ -388,7 +388,7 @@ void Form1::setWordBack(int box, ColourValue colour)
     const QStringList left = wordsLeft();
     m_board->setWordsLeft(left);
     m_board->setLineLength(longestWordLeft());
-    announceWordFound(m_board, wo(box)->text(), static_cast<int>(left.size()));
+    announceWordFound(m_board, wo(box)->text());
 }
 
 QStringList Form1::wordsLeft() const

@@ -323,6 +323,7 @@ MARKING = re.compile(r"^(nicht )?ausgewählt\.?$")
 # The win box's text: with Orca 48 it is all the last Space is heard as.
 WON = "Gratuliere, du hast es geschafft"
 FOUND = re.compile(r"\b([A-Z]+) gefunden\b")
+FOUND_LEFT = re.compile(r"gefunden, noch \d+ (?:Wort|Wörter): ((?:[A-Z]+, )*[A-Z]+)")
 WORDS_LEFT = re.compile(r"^(?:Noch \d+ (?:Wort|Wörter): ((?:[A-Z]+, )*[A-Z]+)|Alle Wörter gefunden)\.?$")
 DIRECTIONS = ("rechts", "unten", "schräg")
 # For each direction: the key that reads it, the arrows of one step along
@@ -364,13 +365,15 @@ class Solver:
     fit), after a jump or Enter the next letters up to the direction that
     decides, after a direction key the readout up to the letter that
     decides, after an arrow its first line (the cell's letter, or the
-    first of its row), after Space the state word or the word found, after
-    F5 the words left up to the first."""
+    first of its row), after Space the state word or the word found (with
+    the first of the words left, which the news names), after F5 the words
+    left up to the first."""
 
     def __init__(self, orca):
         self.orca = orca
         self.pressed = []         # Key, in order
         self.since = orca.mark()  # everything Orca said while solving
+        self.left_told = None     # the words left, as the last word found named them
 
     # ---- keys and what was heard ----
 
@@ -476,8 +479,16 @@ class Solver:
         lines = self.heard_after(since)
         skip = self.echo(key, since)
         if found is not None:
+            # "MAUS gefunden, noch 2 Wörter: MOND, BROT": the player listens
+            # on to the next word, and needs no F5 for it.
             line = self.orca.lines[found][1].strip()
-            self.need(key, line[:line.index("gefunden") + len("gefunden")])
+            named = FOUND_LEFT.search(line)
+            if named:
+                self.left_told = named.group(1).split(", ")
+                self.need(key, line[:named.start(1) + len(self.left_told[0])])
+            else:
+                self.left_told = [] if "alle Wörter gefunden" in line else None
+                self.need(key, line[:line.index("gefunden") + len("gefunden")])
         else:
             self.need(key, next((text for text in lines[skip:] if MARKING.match(text)), ""))
         return marking is not None and not self.orca.lines[marking][1].strip().startswith("nicht")

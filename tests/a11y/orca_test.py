@@ -384,20 +384,25 @@ def solve(orca, app, report):
     left = solver.words_left()
     if not report:
         check(left == WORDS[1:], f"F5 names the words left in the list's order: {solver.heard_after(since)}")
+    keys_before = len(solver.pressed) - 1  # the first word's F5 is its own
     while left and not failures:
         word = left[0]
-        keys_before, word_started = len(solver.pressed) - 1, time.monotonic()
+        word_started = time.monotonic()
+        solver.left_told = None
         found = solver.find(word, left)
         log(f"solver: {word} in {len(solver.pressed) - keys_before} keys and {time.monotonic() - word_started:.1f} s")
+        keys_before = len(solver.pressed)
         if not check(found, f"Orca says {word} is found"):
             return
         expected = [w for w in left if not solver.found(w)]
         if not expected:
             # "alle Wörter gefunden", and the win box has the keyboard.
             break
-        left = solver.words_left()
-        if not check(left == expected, f"F5 names the words left after {word}: {left}"):
+        # The news of the word found names the words left, as F5 does.
+        if not check(solver.left_told == expected, f"the news of {word} found names the words left: "
+                                                   f"{solver.left_told}"):
             return
+        left = solver.left_told
     solver.finish()
     log(f"solver: {len(WORDS) - 1} words in {len(solver.pressed)} keys and {time.monotonic() - started:.1f} s")
     if not report:

@@ -50,8 +50,8 @@ class QString;
 // Each costs nothing while no screen reader (or other client) listens.
 // Call once for the board; again does nothing.
 void watchBoard(LetterBoard* board);
-// A marking has found this word, and `left` words are still to find: told
-// as the notification "<word> gefunden, noch <left> Wörter" ("noch 1 Wort",
-// "alle Wörter gefunden"), unless a new puzzle comes before the event loop
-// runs again.
-void announceWordFound(LetterBoard* board, const QString& word, int left);
+// A marking has found this word; the board's words left are up to date:
+// told as the notification "<word> gefunden, noch 2 Wörter: MOND, BROT"
+// ("noch 1 Wort: BROT", "alle Wörter gefunden"), unless a new puzzle comes
+// before the event loop runs again.
+void announceWordFound(LetterBoard* board, const QString& word);

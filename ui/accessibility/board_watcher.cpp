@@ -110,11 +110,15 @@ QString wordsLeft(const LetterBoard& board)
     return count + QStringLiteral(": ") + words.join(QStringLiteral(", "));
 }
 
-QString wordFound(const QString& word, int left)
+// "MAUS gefunden, noch 2 Wörter: MOND, BROT": the words left as F5 names
+// them, so that a player goes on to the next word without asking, and
+// stops listening once it is named.
+QString wordFound(const QString& word, const QStringList& left)
 {
-    if (left <= 0) return QStringLiteral("%1 gefunden, alle Wörter gefunden").arg(word);
-    if (left == 1) return QStringLiteral("%1 gefunden, noch 1 Wort").arg(word);
-    return QStringLiteral("%1 gefunden, noch %2 Wörter").arg(word).arg(left);
+    if (left.isEmpty()) return QStringLiteral("%1 gefunden, alle Wörter gefunden").arg(word);
+    const QString count =
+        left.size() == 1 ? QStringLiteral("noch 1 Wort") : QStringLiteral("noch %1 Wörter").arg(left.size());
+    return word + QStringLiteral(" gefunden, ") + count + QStringLiteral(": ") + left.join(QStringLiteral(", "));
 }
 
 // Listens to the board and tells screen readers what happened, in standard
@@ -210,9 +214,9 @@ public:
         board->installEventFilter(this);
     }
 
-    void wordFound(const QString& word, int left)
+    void wordFound(const QString& word)
     {
-        m_found.append(::wordFound(word, left));
+        m_found.append(::wordFound(word, m_board->wordsLeft()));
         reportSoon();
     }
 
@@ -349,7 +353,7 @@ void watchBoard(LetterBoard* board)
     if (!watcherOf(board)) new BoardWatcher(board);
 }
 
-void announceWordFound(LetterBoard* board, const QString& word, int left)
+void announceWordFound(LetterBoard* board, const QString& word)
 {
-    if (BoardWatcher* watcher = watcherOf(board)) watcher->wordFound(word, left);
+    if (BoardWatcher* watcher = watcherOf(board)) watcher->wordFound(word);
 }
