@@ -357,10 +357,16 @@ TEST_F(PaintingTest, DuringALongSearchTheStatusLineIsPaintedAboutOnceAFrame)
 
 TEST_F(PaintingTest, ACursorMovePaintsTheTwoCellsItTouches)
 {
+    PaintRecorder recorder{form->board()};
     showQuickPuzzle();
     form->board()->setFocus(Qt::OtherFocusReason);
+    // The new puzzle paints the whole board, on a busy machine well after
+    // 50 ms: the moves count from that paint on, or the first one would
+    // take it for its own.
+    const QRegion whole(form->board()->rect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (whole - recorder.painted(form->board())).isEmpty(); }, 10000))
+        << "the new puzzle was never painted whole";
     settle();
-    PaintRecorder recorder{form->board()};
     const struct {
         Qt::Key key;
         int from, to;
