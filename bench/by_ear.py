@@ -15,13 +15,15 @@ Runs inside the private desktop of tests/support/a11y_session.sh, with Orca
 set up as the Orca test sets it up (tests/a11y/orca_player.py), with its
 defaults or, with --quick, the README's preferences for the game (no whole
 rows in tables, no echo of letters, digits and Space).  The solver knows
-only what Orca says: before each word F5 tells it the words still to find.  What the
+only what Orca says: F5 tells it the words still to find at the start, and each
+word found names the rest.  What the
 player has to hear of each key is kept by the solver (see Solver there): the
 key's own echo, then after a pair of letters the directions up to the letter
 that decides, after a jump or Enter the next letters up to the direction
 that decides, after a direction key the readout up to the letter that
 decides, after an arrow its first line, after Space the state word or the
-word found, after F5 the words left up to the first.  Orca stops speaking at
+word found and the first word left it names, after F5 the words left up to
+the first.  Orca stops speaking at
 every key, so the rest is cut off.  Each such text is synthesized on its
 own with espeak-ng at Orca's default rate (German voice, 175 words a minute,
 as speech-dispatcher gives Orca's rate 50) and its length taken with soxi.
