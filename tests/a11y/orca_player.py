@@ -323,7 +323,7 @@ MARKING = re.compile(r"^(nicht )?ausgewählt\.?$")
 # The win box's text: with Orca 48 it is all the last Space is heard as.
 WON = "Gratuliere, du hast es geschafft"
 FOUND = re.compile(r"\b([A-Z]+) gefunden\b")
-FOUND_LEFT = re.compile(r"gefunden, noch \d+ (?:Wort|Wörter): ((?:[A-Z]+, )*[A-Z]+)")
+FOUND_LEFT = re.compile(r"gefunden, noch ((?:[A-Z]+, )*[A-Z]+)")
 WORDS_LEFT = re.compile(r"^(?:Noch \d+ (?:Wort|Wörter): ((?:[A-Z]+, )*[A-Z]+)|Alle Wörter gefunden)\.?$")
 DIRECTIONS = ("rechts", "unten", "schräg")
 # For each direction: the key that reads it, the arrows of one step along
@@ -479,7 +479,7 @@ class Solver:
         lines = self.heard_after(since)
         skip = self.echo(key, since)
         if found is not None:
-            # "MAUS gefunden, noch 2 Wörter: MOND, BROT": the player listens
+            # "MAUS gefunden, noch MOND, BROT": the player listens
             # on to the next word, and needs no F5 for it.
             line = self.orca.lines[found][1].strip()
             named = FOUND_LEFT.search(line)

@@ -351,7 +351,7 @@ TEST_F(BoardEventsTest, AFoundWordsBoxSaysSo)
               QStringLiteral("gefunden"));
     // Orca does not speak a change on a box without the focus; a
     // notification it speaks wherever the player is, with the words left.
-    EXPECT_EQ(notices(), std::vector<std::string>{"MAUS gefunden, noch 1 Wort: MOND"});
+    EXPECT_EQ(notices(), std::vector<std::string>{"MAUS gefunden, noch MOND"});
 
     // The notice is in the board's last child, its status line, until the
     // next puzzle, which finds its first word without a notice.
@@ -666,7 +666,7 @@ TEST_F(BoardEventsTest, TheNumberKeysReadAsFarAsTheLongestWordLeft)
     form->setWordBack(2, kGreen);
     QCoreApplication::processEvents();
     press(Qt::Key_1);
-    EXPECT_EQ(notices(), (std::vector<std::string>{"rechts: B, C, D, E", "KERZE gefunden, noch 1 Wort: TAL", "rechts: B, C"}));
+    EXPECT_EQ(notices(), (std::vector<std::string>{"rechts: B, C, D, E", "KERZE gefunden, noch TAL", "rechts: B, C"}));
 }
 
 // Before the first puzzle the board is empty, and says so.
@@ -707,9 +707,9 @@ TEST_F(BoardEventsTest, AFoundWordTellsHowManyAreLeft)
         return names;
     };
     std::erase(left, told[0].substr(0, 4));
-    EXPECT_EQ(told[0].substr(4), " gefunden, noch 2 Wörter: " + named());
+    EXPECT_EQ(told[0].substr(4), " gefunden, noch " + named());
     std::erase(left, told[1].substr(0, 4));
-    EXPECT_EQ(told[1].substr(4), " gefunden, noch 1 Wort: " + named());
+    EXPECT_EQ(told[1].substr(4), " gefunden, noch " + named());
     EXPECT_EQ(told[2].substr(4), " gefunden, alle Wörter gefunden");
 }
 
@@ -1035,8 +1035,8 @@ TEST_F(BoardEventsTest, F5TellsTheWordsStillToFindInTheListsOrder)
     ASSERT_TRUE(rt.ended);
     press(Qt::Key_F5);
     EXPECT_EQ(notices(), (std::vector<std::string>{"Noch 3 Wörter: MAUS, MOND, BROT",
-                                                   "MOND gefunden, noch 2 Wörter: MAUS, BROT",
-                                                   "Noch 2 Wörter: MAUS, BROT", "MAUS gefunden, noch 1 Wort: BROT",
+                                                   "MOND gefunden, noch MAUS, BROT", "Noch 2 Wörter: MAUS, BROT",
+                                                   "MAUS gefunden, noch BROT",
                                                    "Noch 1 Wort: BROT", "BROT gefunden, alle Wörter gefunden",
                                                    "Alle Wörter gefunden"}));
 }

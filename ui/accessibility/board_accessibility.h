@@ -51,7 +51,7 @@ class QString;
 // Call once for the board; again does nothing.
 void watchBoard(LetterBoard* board);
 // A marking has found this word; the board's words left are up to date:
-// told as the notification "<word> gefunden, noch 2 Wörter: MOND, BROT"
-// ("noch 1 Wort: BROT", "alle Wörter gefunden"), unless a new puzzle comes
-// before the event loop runs again.
+// told as the notification "<word> gefunden, noch MOND, BROT" ("alle
+// Wörter gefunden" where none is left), unless a new puzzle comes before
+// the event loop runs again.
 void announceWordFound(LetterBoard* board, const QString& word);

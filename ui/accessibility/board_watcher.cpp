@@ -110,15 +110,15 @@ QString wordsLeft(const LetterBoard& board)
     return count + QStringLiteral(": ") + words.join(QStringLiteral(", "));
 }
 
-// "MAUS gefunden, noch 2 Wörter: MOND, BROT": the words left as F5 names
-// them, so that a player goes on to the next word without asking, and
-// stops listening once it is named.
+// "MAUS gefunden, noch MOND, BROT": the words left in the list's order, as
+// F5 names them, so that a player goes on with the next word without
+// asking, and stops listening once it is named.  Their count, which F5
+// tells, is left out: 1.1 s of the 3.2 s a player had to hear for each
+// word on twenty long words.
 QString wordFound(const QString& word, const QStringList& left)
 {
     if (left.isEmpty()) return QStringLiteral("%1 gefunden, alle Wörter gefunden").arg(word);
-    const QString count =
-        left.size() == 1 ? QStringLiteral("noch 1 Wort") : QStringLiteral("noch %1 Wörter").arg(left.size());
-    return word + QStringLiteral(" gefunden, ") + count + QStringLiteral(": ") + left.join(QStringLiteral(", "));
+    return word + QStringLiteral(" gefunden, noch ") + left.join(QStringLiteral(", "));
 }
 
 // Listens to the board and tells screen readers what happened, in standard
