@@ -28,6 +28,9 @@ results="$build/bench/results/by-ear"
 mkdir -p "$results"
 
 echo "By ear${quick:+ ($quick)}: the listening a blind player needs to win, $(date '+%Y-%m-%d %H:%M'), load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+# What a player hears differs between releases (Orca 43 on Qt 6.4, Orca 48
+# on Qt 6.8): the table says which it was taken on.
+echo "On Debian $(cat /etc/debian_version), Orca $(orca --version 2>/dev/null | grep -o '[0-9][0-9.]*' | head -n 1), Qt $(dpkg-query -W -f '${Version}' libqt6core6 libqt6core6t64 2>/dev/null | cut -d+ -f1)"
 echo
 files=()
 for puzzle in long sample; do
