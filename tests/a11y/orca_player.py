@@ -106,7 +106,8 @@ class Orca:
             if self._open_speech is not None:
                 line = self._open_speech + " " + line.strip()
                 self._open_speech = None
-            if "SPEECH OUTPUT: '" in line and not SPEECH.search(line):
+            start = line.find("SPEECH OUTPUT: '")
+            if start >= 0 and "'" not in line[start + len("SPEECH OUTPUT: '"):]:
                 self._open_speech = line
                 continue
             match = SPEECH.search(line)
