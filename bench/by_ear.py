@@ -95,15 +95,17 @@ def hide_words(orca, game_pid, puzzle):
             # Each box is filled whole (the sample words are selected as
             # the box takes the focus, and typing replaces them).
             type_text(word)
+            since = orca.mark()
             keys("Tab")
         if len(WORDS[puzzle]) < 20:
             keys("BackSpace")
             back = len(WORDS[puzzle]) + 3
         else:
-            # From the last box Tab goes on to the first button.
+            # From the last box Tab goes on to the first button, which
+            # Orca may have named before the Tab's call returned.
             back = 0
-    since = orca.mark()
     if back:
+        since = orca.mark()
         keys(*["shift+Tab"] * back)
     orca.said(since, "Wörter verstecken")
     orca.quiet()
