@@ -139,9 +139,16 @@ def play(orca, game_pid, game_log, report):
         return
     if "Zeilenanzahl" in orca.lines[prompt][1] and orca.wait_for("the proposal", field.match, prompt) is None:
         return
+    # Where Orca named the box, its question must be heard too.  Where it
+    # heard only the field (a loaded machine, above), Orca 43 may leave the
+    # question out with the box (seen once in four twenty-word games beside
+    # two other Orcas); that is told, not failed.
+    named = "Zeilenanzahl" in orca.lines[prompt][1]
     if orca.wait_for("the second prompt's question", lambda line: "Bitte geben Sie die Zeilenanzahl ein!" in line,
-                     since, timeout=10) is None:
-        return
+                     since, timeout=10, required=named) is None:
+        if named:
+            return
+        log("the second prompt came without its box, and its question was not heard")
     # The same step without a new board, printed beside the silence after
     # the last prompt, so that the figure shows what the machine made of it.
     reference = orca.lines[prompt][0] - between
