@@ -26,11 +26,11 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // What notify() does to a key event; public for the tests, which need
-    // no second application to check it.
+private:
+    // Keeps the time of a key straight from the window system, or gives a
+    // held key's copy back the time it was pressed.
     void stampKey(QKeyEvent& event, bool spontaneous);
 
-private:
     struct Held {
         int type;
         int key;

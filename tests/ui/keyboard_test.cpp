@@ -416,7 +416,7 @@ TEST_F(KeyboardTest, TwoLettersTypedAsOneMoveTheFrameToACellThatGoesOnWithTheSec
 // count as typed when they were.
 class HeldByAScreenReader : public QObject {
 public:
-    explicit HeldByAScreenReader() { qApp->installEventFilter(this); }
+    HeldByAScreenReader() { qApp->installEventFilter(this); }
     ~HeldByAScreenReader() override
     {
         qApp->removeEventFilter(this);
